@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "nuvorel/api.h"
+
+namespace nuvorel::host {
+
+/// The directory that stands for the device's file system. It is made on first use, private to the process and removed
+/// when the process exits, unless the environment names one to keep in NUVOREL_STORAGE_ROOT.
+/// @return its path; empty when it could not be made.
+NUVOREL_API const std::string& storageRoot();
+
+}  // namespace nuvorel::host
