@@ -1,0 +1,122 @@
+#include "encoder/quantizer.h"
+
+#include <cstdlib>
+
+#include "common/table_math.h"
+#include "encoder/kernels.h"
+#include "encoder/noiseless.h"
+
+namespace nuvorel::aac {
+namespace {
+
+constexpr int kPowerFractionBits = 6;
+constexpr int kMantissaBits = 12;
+constexpr int kLowestMantissa = 1 << (kMantissaBits - 1);
+constexpr auto AACEnc_pow3_4_tab = table::tabulate<uint32_t, 32>(
+    kPowerFractionBits, [](int exponent) { return table::power(table::fourthRoot(8), exponent); });
+constexpr auto AACEnc_pow3_4_tab_fract_10 = table::tabulate<uint16_t, kLowestMantissa + 1>(
+    15, [](int i) { return table::threeQuartersPower((kLowestMantissa + i) / (2.0 * kLowestMantissa)); });
+
+/// 2^(1/16) to the powers 15 down to -15.
+constexpr auto AACEnc_pow_2_1_16 = table::tabulate<int32_t, 31>(
+    30, [](int k) { return table::power(table::fourthRoot(table::fourthRoot(2)), 15 - k); });
+
+/// What rounds a value between n and n + 1 to the one that is nearer once the decoder has taken the 4/3 power.
+constexpr int kValueFractionBits = 18;
+constexpr uint32_t kLastAdjustment = 812;
+constexpr auto AACEnc_adj43 = table::tabulate<uint32_t, kLastAdjustment + 1>(kValueFractionBits, [](int n) {
+    if (n == kLastAdjustment) return 0.5;
+    return n + 1 - table::threeQuartersPower((table::fourThirdsPower(n) + table::fourThirdsPower(n + 1)) / 2);
+});
+
+int32_t threeQuartersPower(int32_t magnitude) {
+    if (magnitude <= 2) return magnitude << kPowerFractionBits;
+    const int exponent = bitLength(magnitude - 1);
+    const uint32_t mantissa = static_cast<uint32_t>(magnitude) << (31 - exponent) >> (31 - kMantissaBits);
+    const uint64_t fraction = AACEnc_pow3_4_tab_fract_10[mantissa - kLowestMantissa];
+    return static_cast<int32_t>(AACEnc_pow3_4_tab[exponent] * fraction >> 15);
+}
+
+/// The band's step in sixteenths of an octave of the powers.
+int bandStep(const AACEncChannelStream& stream, const PowerSpectrum& powers, int band) {
+    return 3 * (stream.globalGain + 4 * powers.exponent - stream.scalefactors[band]);
+}
+
+bool canCode(const AACEncChannelStream& stream, const PowerSpectrum& powers, int band) {
+    if (stream.globalGain - stream.scalefactors[band] + kUnitScalefactor < 0) return false;
+    const StepFactor inverse = stepFactor(-bandStep(stream, powers, band));
+    const int shift = inverse.shift + 30 - bitLength(kMaxMagnitude) - powers.scale;
+    const int32_t peak = powers.peaks[band];
+    return shift >= 0 ? peak <= shiftRight(inverse.mantissa, shift) : shiftRight(peak, -shift) <= inverse.mantissa;
+}
+
+/// The quantiser of one band whose peak has passed canCode, which keeps every value within 32 unsigned bits.
+class BandQuantizer {
+public:
+    BandQuantizer(StepFactor step, int scale) : multiplier_(static_cast<int16_t>(step.mantissa >> 16)) {
+        const int shift = step.shift + scale - 2 - kValueFractionBits;
+        left_ = std::clamp(-shift, 0, 31);
+        right_ = std::clamp(shift, 0, 31);
+    }
+
+    int16_t operator()(int32_t power) const {
+        const uint32_t value = static_cast<uint32_t>(mulhi(std::abs(power), multiplier_)) << left_ >> right_;
+        const uint32_t rounding = AACEnc_adj43[std::min(value >> kValueFractionBits, kLastAdjustment)];
+        return static_cast<int16_t>(std::min<uint32_t>((value + rounding) >> kValueFractionBits, kMaxMagnitude));
+    }
+
+private:
+    int16_t multiplier_;
+    int left_;
+    int right_;
+};
+
+void AACEnc_Quantize_arr_64(const AACEncChannelStream& stream, const PowerSpectrum& powers, int band) {
+    const BandQuantizer quantize(stepFactor(bandStep(stream, powers, band)), powers.scale);
+    const auto lines = stream.bandOf(*powers.lines, band);
+    const auto values = stream.bandOf(*stream.quantised, band);
+    if (quantize(powers.peaks[band]) == 0) {
+        std::fill(values.begin(), values.end(), 0);
+    } else {
+        std::transform(lines.begin(), lines.end(), values.begin(), quantize);
+    }
+}
+
+}  // namespace
+
+StepFactor stepFactor(int sixteenths) {
+    return {AACEnc_pow_2_1_16[15 + sixteenths % 16], sixteenths / 16};
+}
+
+PowerSpectrum AACEnc_prepare4Quant(const AACEncChannelStream& stream, Spectrum& spectrum, int exponent) {
+    for (int32_t& line : spectrum) {
+        const int32_t power = threeQuartersPower(saturatedMagnitude(line));
+        line = line < 0 ? -power : power;
+    }
+    PowerSpectrum powers{&spectrum, kPowerFractionBits + AACEnc_norm_array_31(spectrum), exponent, {}, {}, 0};
+    for (int band = 0; band < stream.maxSfb; ++band) {
+        const auto lines = stream.bandOf(spectrum, band);
+        const auto peak = std::max_element(lines.begin(), lines.end(),
+                                           [](int32_t a, int32_t b) { return std::abs(a) < std::abs(b); });
+        powers.peakLines[band] = static_cast<uint16_t>(stream.bandOffsets[band] + (peak - lines.begin()));
+        powers.peaks[band] = std::abs(*peak);
+        powers.loudest = std::max(powers.loudest, powers.peaks[band]);
+    }
+    return powers;
+}
+
+int AACEnc_CountBits_fixed(AACEncChannelStream& stream, const PowerSpectrum& powers) {
+    for (int band = 0; band < stream.maxSfb; ++band) {
+        if (!canCode(stream, powers, band)) return kImpossibleBits;
+    }
+    for (int band = 0; band < stream.maxSfb; ++band) AACEnc_Quantize_arr_64(stream, powers, band);
+    stream.signsApplied = false;
+    AACEnc_BitSearch(stream, powers.peakLines);
+
+    BitWriter counter;
+    AACEnc_SortBookNumbers(stream, counter);
+    AACEnc_WriteScalefactors(stream, counter);
+    return stream.spectralBits + counter.bitCount();
+}
+
+}  // namespace nuvorel::aac

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "nuvorel/aac_encoder.h"
+#include "support/files.h"
+#include "support/signal.h"
+
+namespace nuvorel::test {
+
+inline constexpr size_t kFrame = 1024;
+inline constexpr size_t kEncoderDelay = 2048;
+inline constexpr uint32_t kSampleRates[] = {96000, 88200, 64000, 48000, 44100, 32000,
+                                            24000, 22050, 16000, 12000, 11025, 8000};
+
+using Frames = std::vector<Bytes>;
+
+TOLV_MPEG4AACEncParams encoderParams(uint32_t sampleRate, uint32_t channels, uint32_t bitRate, bool useTns = false,
+                                     uint32_t headerType = TOLV_AACENC_HEADER_ADTS);
+
+class Encoder {
+public:
+    explicit Encoder(TOLV_MPEG4AACEncParams params);
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+    ~Encoder();
+
+    TOLV_MPEG4AACEncContext* handle() const { return handle_; }
+    Bytes encodeFrame(std::span<const int16_t> pcm);
+    /// Codes all of `pcm`, and then as much silence as the encoder is late.
+    Frames encode(std::span<const int16_t> pcm);
+
+private:
+    TOLV_MPEG4AACEncContext* handle_;
+    uint32_t channels_;
+};
+
+/// As Encoder::encode for whole frames, through the core entries and in memory that was not cleared.
+Frames encodeWithCore(int mpegVersion, int objectSelector, const TOLV_MPEG4AACEncParams& params, Pcm pcm);
+
+Bytes join(const Frames& frames);
+
+/// Has ffmpeg decode an ADTS stream with every check on. Any message fails the test.
+Pcm referenceDecode(const Bytes& stream);
+
+/// Triangle waves, and every 5000 frames a burst of decaying noise, different in each channel. Made with integers only.
+Pcm drumsAndChords(size_t frames, int channels);
+
+}  // namespace nuvorel::test
