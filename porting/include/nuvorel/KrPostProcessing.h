@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
+#include "nuvorel/ICImageDef.h"
 #include "nuvorel/api.h"
 #include "nuvorel/hw_post_processing.h"
-
-enum enumImageFormat : uint32_t;
 
 /// Stores the address of the hardware's staging buffer. No back end has one, so it is always 0. The four numbers are
 /// not used. Any thread may call it.

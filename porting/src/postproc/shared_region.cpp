@@ -1,0 +1,26 @@
+#include "postproc/shared_region.h"
+
+#include <algorithm>
+
+#include "services/arithmetic.h"
+
+namespace nuvorel::postproc {
+
+uint32_t IonMemorySize = 11'985'408;
+
+uint32_t regionBytes() {
+    return alignUp(IonMemorySize, 8);
+}
+
+bool regionHolds(uint32_t size, uint32_t sourceBytes, uint32_t destinationBytes) {
+    return destinationBytes <= kDestinationBytes && uint64_t{kDestinationBytes} + sourceBytes <= size;
+}
+
+std::optional<uint32_t> SlotTable::take() {
+    const auto slot = std::find(available_.begin(), available_.end(), true);
+    if (slot == available_.end()) return std::nullopt;
+    *slot = false;
+    return static_cast<uint32_t>(slot - available_.begin());
+}
+
+}  // namespace nuvorel::postproc
