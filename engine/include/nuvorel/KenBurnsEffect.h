@@ -3,7 +3,7 @@
 // last frame. A session belongs to one thread at a time.
 //
 // Frames have the size and layout of a zoom session's display (see imgzoom.h): the picture's shape fitted into width x
-// height, so they can be smaller than asked for. Their uvPtr is null. Only semi-planar pictures can be rendered.
+// height, so they can be smaller than asked for. Their uvPtr is not set. Only semi-planar pictures can be rendered.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 enum ZoomResult : int32_t {
     IF_ZOOM_DONE = 0,
     IF_ZOOM_INVALID_ARGS = 1,
-    IF_ZOOM_NOT_RENDERED = 7,  ///< The picture is not semi-planar, or no memory. The display has lost its pixels.
+    IF_ZOOM_NOT_RENDERED = 7,  ///< The picture is not semi-planar. The display has lost its pixels.
     IF_ZOOM_EMPTY_WINDOW = 10
 };
 
@@ -36,7 +36,7 @@ struct ZHandle {
 };
 
 /// Opens a session on a copy of `picture`, enlarged 8 times when a side is at most 320 and 4 times when one is at most
-/// 640. The display is never larger than the target or the picture. Note that the height comes before the width.
+/// 640. The display is never larger than the target. Note that the height comes before the width.
 /// @return a handle for IF_ZoomEndSession, with `*error` 0; null, with `*error` 1, for a null pointer, an empty picture
 /// or target, a planar or unknown format, a working side above 65535, or no memory.
 NUVOREL_API ZHandle** IF_InitZoomHandle(const ICImageDef* picture, enumImageFormat format, uint32_t targetHeight,
@@ -65,7 +65,7 @@ NUVOREL_API int32_t IF_ZoomEndSession(ZHandle** handle);
 
 /// Scales a crop of `source` to `destination`, which is laid out like a display picture, by nearest neighbour. Note
 /// that the height comes before the width. Any thread may call it.
-/// @return 1 done; 0 for a null pointer, a picture that is not semi-planar, is empty or has a side above 65535, a crop
-/// that is empty or not inside the source, or no memory.
+/// @return 1 done; 0 for a null pointer, a picture that is not semi-planar, is empty or has a side above 65535, or a
+/// crop that is empty or not inside the source.
 NUVOREL_API int32_t IF_CropAndDownsize(const ICImageDef* source, ICImageDef* destination, uint32_t left, uint32_t top,
                                        int32_t cropHeight, int32_t cropWidth);
