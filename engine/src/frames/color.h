@@ -14,7 +14,6 @@ struct Rgb {
     int green;
     int blue;
 
-    bool operator==(const Rgb&) const = default;
     constexpr Rgb operator+(Rgb other) const { return {red + other.red, green + other.green, blue + other.blue}; }
     constexpr Rgb operator*(int factor) const { return {red * factor, green * factor, blue * factor}; }
 

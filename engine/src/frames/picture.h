@@ -58,6 +58,14 @@ struct YuvPicture {
 using Planar = YuvPicture<1>;
 using SemiPlanar = YuvPicture<2>;
 
+/// Calls `visit(x, y)` for the four pixels of a 2x2 block, row by row.
+template <class Visit>
+void forEachPixelOfBlock(int column, int row, Visit visit) {
+    for (int y = 2 * row; y < 2 * row + 2; ++y) {
+        for (int x = 2 * column; x < 2 * column + 2; ++x) visit(x, y);
+    }
+}
+
 inline bool hasPixels(const ICImageDef* image) {
     return image != nullptr && image->imgPtr != nullptr;
 }
@@ -83,8 +91,12 @@ inline bool fitsInside(const ICImageDef& inner, const ICImageDef& outer) {
     return inner.uWidth <= outer.uWidth && inner.uHeight <= outer.uHeight;
 }
 
+inline bool hasPixelsOfEvenSize(const ICImageDef* image) {
+    return hasPixels(image) && isEvenSized(*image);
+}
+
 inline bool havePixelsOfOneEvenSize(const ICImageDef* a, const ICImageDef* b) {
-    return hasPixels(a) && hasPixels(b) && sameSize(*a, *b) && isEvenSized(*a);
+    return hasPixelsOfEvenSize(a) && hasPixels(b) && sameSize(*a, *b);
 }
 
 inline uint64_t pixelCount(const ICImageDef& image) {
