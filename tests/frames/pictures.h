@@ -1,8 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,14 @@ Picture paint(enumImageFormat format, uint32_t width, uint32_t height, const Pai
 Painter flat(int value);
 /// The same samples in the other YUV layout.
 Picture repacked(const Picture& picture);
+
+/// @return what an effect, which must succeed, makes of `in`.
+template <class Function, class... Settings>
+Picture after(Function effect, const Picture& in, Settings... settings) {
+    Picture out(in.eFormat, in.uWidth, in.uHeight);
+    EXPECT_EQ(effect(&in, &out, settings...), 1);
+    return out;
+}
 
 /// The bytes of a zoom session's semi-planar display.
 size_t displaySize(uint32_t width, uint32_t height);
