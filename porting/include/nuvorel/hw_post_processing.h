@@ -44,6 +44,10 @@ struct HwPPRectDef {
     int32_t cropHeight;
 };
 
+/// The bytes that createPP asks for on every back end but QCOM: about 4 MB for the output, the rest for the input. At
+/// load that is too little for a 3840x2160 frame; raise it before createPP.
+NUVOREL_API extern uint32_t IonMemorySize;
+
 /// Sets up the first back end whose libraries and device work, and points the three operations below at it. Call it
 /// once, before any track is opened.
 /// @return its HwPPBackEnd, to be kept for destroyPP; HWPP_NONE, with the operations untouched, when there is none.

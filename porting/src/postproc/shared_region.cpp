@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "nuvorel/hw_post_processing.h"
 #include "services/arithmetic.h"
 
-namespace nuvorel::postproc {
-
 uint32_t IonMemorySize = 11'985'408;
+
+namespace nuvorel::postproc {
 
 uint32_t regionBytes() {
     return alignUp(IonMemorySize, 8);

@@ -8,9 +8,6 @@
 
 namespace nuvorel::postproc {
 
-/// The size of the region that a back end asks for when it is created.
-extern uint32_t IonMemorySize;
-
 /// The size of the destination area and so the offset of the source area: 1920 x 1088 at two bytes a pixel.
 inline constexpr uint32_t kDestinationBytes = 0x3FC000;
 
