@@ -54,15 +54,16 @@ public:
 
     /// Opens the file's first stream of the track's kind. A track can be open, and need deInit, after a failure: a
     /// video track that got no surface (3) and a still that could not be decoded. Ask isAlive.
-    /// @return 1; 3 unreadable file or a path above 255 characters; 4 protected; 5 unknown extension or no stream that
-    /// can be played; 24 no decoder; 51 already open. For stills also 0 bad JPEG, 10 no such PNG, 17 too large or out
-    /// of memory, 18 bad PNG.
+    /// @return 1; 3 unreadable file or, but for audio, a path above 255 characters; 4 protected; 5 unknown extension or
+    /// no stream that can be played; 24 no decoder; 51 already open. For stills also 0 bad JPEG, 10 no such PNG, 17 too
+    /// large or out of memory, 18 bad PNG.
     virtual uint32_t init(const char* path) = 0;
 
     /// Arms a seek, which the next frame call carries out. @return 1; 51.
     virtual uint32_t setSeekMode(SeekMode mode, uint32_t time) = 0;
 
-    /// Lends the next frame, or block of interleaved PCM, until releaseDecodedBuffer. `size` is in bytes.
+    /// Lends the next frame, or block of interleaved PCM, until releaseDecodedBuffer. `size` is in bytes. A still's
+    /// `size` is nominal, so go by its geometry: 2 bytes per output pixel for a JPEG and 4 for a PNG's raw rows.
     /// @return 1; 18 decoder error; 48 end of stream; 49 the format changed: query it and call again; 50 malformed
     /// video; 51. For stills also 2 the pan failed, 3 a PNG that cannot be converted, 17.
     virtual uint32_t decodeAFrame(void** frame, uint32_t* time, uint32_t* size) = 0;
@@ -93,7 +94,7 @@ public:
     virtual uint32_t getImageInfo(KrImageMediaInfo* info);
 
     /// Stills: sets the output size and has a JPEG's frames pan and zoom until deInit. A pan that has begun goes on as
-    /// it is. @return 1.
+    /// it is, unless the size changes. @return 1.
     virtual uint32_t configureKenBurns(KrKenburnConfigInfo config);
 
     /// Stills: the size of the NV12 frames, into which the picture is fitted. Comes before init. @return 1.
