@@ -1,0 +1,21 @@
+// What a track tells its decoder beyond the public keys. It travels in the metadata of the format and of each sample.
+#pragma once
+
+#include "media/buffer_lender.h"
+#include "media/libav.h"
+
+namespace nuvorel::host {
+
+void attachCodecParameters(MetaData& format, const AVCodecParameters& parameters);
+
+/// @return an open decoder that works in microseconds; null when the format is no track's or the codec refuses it.
+CodecContext openDecoder(const MetaData& format);
+
+/// @param packet has its times in microseconds.
+/// @param time is what the sample shows as kKeyTime.
+MediaBufferPtr toSample(const AVPacket& packet, int64_t time, MediaBufferLender& lender);
+
+/// The reverse. @return null when memory is exhausted.
+Packet toPacket(const MediaBuffer& sample);
+
+}  // namespace nuvorel::host

@@ -1,0 +1,158 @@
+#include "media/decoders/audio_decoder.h"
+
+#include "media/amr_frames.h"
+#include "media/coded_stream.h"
+#include "media/stream_types.h"
+
+namespace nuvorel::host {
+namespace {
+
+/// Decoded and dropped before a seek's goal: enough for MPEG audio's bit reservoir at the lowest rates.
+constexpr int64_t kPreRoll = 500'000;
+
+int64_t durationOf(int64_t samples, int sampleRate) {
+    return av_rescale(samples, kMicroseconds.den, sampleRate);
+}
+
+int makeAmrSilence(AVFrame& frame, int64_t time) {
+    av_frame_unref(&frame);
+    frame.format = AV_SAMPLE_FMT_S16;
+    frame.sample_rate = amr::kSampleRate;
+    frame.nb_samples = amr::kFrameSamples;
+    frame.best_effort_timestamp = time;
+    av_channel_layout_default(&frame.ch_layout, 1);
+    const int result = av_frame_get_buffer(&frame, 0);
+    return result < 0 ? result : av_samples_set_silence(frame.data, 0, frame.nb_samples, 1, AV_SAMPLE_FMT_S16);
+}
+
+}  // namespace
+
+sp<MediaSource> AudioDecoder::create(const sp<MetaData>& format, const sp<MediaSource>& source) {
+    if (format->int32Or(kKeySampleRate, 0) <= 0 || format->int32Or(kKeyChannelCount, 0) <= 0) return nullptr;
+    CodecContext codec = openDecoder(*format);
+    return codec ? new AudioDecoder(format, source, std::move(codec)) : nullptr;
+}
+
+AudioDecoder::AudioDecoder(sp<MetaData> inputFormat, sp<MediaSource> source, CodecContext codec)
+    : Decoder(std::move(source), std::move(codec)), inputFormat_(std::move(inputFormat)) {
+    describeOutput(inputFormat_->int32Or(kKeySampleRate, 0), inputFormat_->int32Or(kKeyChannelCount, 0));
+}
+
+void AudioDecoder::describeOutput(int sampleRate, int channels) {
+    outputFormat_ = new MetaData;
+    MetaData& format = *outputFormat_;
+    format.setCString(kKeyMIMEType, MEDIA_MIMETYPE_AUDIO_RAW);
+    format.setInt32(kKeyAudioPCMFormat, AUDIO_FORMAT_PCM_16_BIT);
+    format.setInt32(kKeySampleRate, sampleRate);
+    format.setInt32(kKeyChannelCount, channels);
+    if (int64_t duration = 0; inputFormat_->findInt64(kKeyDuration, &duration)) format.setInt64(kKeyDuration, duration);
+}
+
+MediaSource::ReadOptions AudioDecoder::prepareSeek(int64_t time, ReadOptions::SeekMode) {
+    // A flush leaves noise generators and some filters as they are, so the same place would sound different each time.
+    if (CodecContext fresh = openDecoder(*inputFormat_)) {
+        codec_ = std::move(fresh);
+    } else {
+        avcodec_flush_buffers(codec_.get());
+    }
+    amrFrames_.clear();
+    frame_.reset();
+    seekTime_ = std::max<int64_t>(time, 0);
+    nextTime_ = std::max<int64_t>(std::min(time, inputFormat_->int64Or(kKeyDuration, time)) - kPreRoll, 0);
+    ReadOptions options;
+    options.setSeekTo(nextTime_, ReadOptions::SEEK_PREVIOUS_SYNC);
+    return options;
+}
+
+// libavcodec rejects AMR-NB's comfort-noise and no-data frames, and with them the rest of their sample. So it gets one
+// frame at a time, and the pauses become silence.
+void AudioDecoder::submit(const AVPacket& packet) {
+    if (codec_->codec_id != AV_CODEC_ID_AMR_NB) return Decoder::submit(packet);
+    for (const ByteView bytes : amr::splitFrames(bytesOf(packet))) {
+        Packet frame = makePacket(bytes);
+        if (!frame) return;
+        if (amrFrames_.empty()) frame->pts = packet.pts;
+        amrFrames_.push_back(std::move(frame));
+    }
+}
+
+int AudioDecoder::receive(AVFrame& frame) {
+    if (!amrFrames_.empty()) {
+        const Packet next = std::move(amrFrames_.front());
+        amrFrames_.pop_front();
+        if (!amr::isSpeech(next->data[0])) return makeAmrSilence(frame, next->pts);
+        Decoder::submit(*next);
+    }
+    return Decoder::receive(frame);
+}
+
+status_t AudioDecoder::decodeUpToSeekTime() {
+    do {
+        Frame frame(av_frame_alloc());
+        const status_t status = frame ? decode(*frame) : UNKNOWN_ERROR;
+        if (status != OK) {
+            // A seek past the end gives the last frame.
+            seekTime_ = 0;
+            if (status != ERROR_END_OF_STREAM) frame_.reset();
+            return frame_ ? OK : status;
+        }
+        if (frame->nb_samples <= 0 || frame->sample_rate <= 0) continue;
+        frame->pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : nextTime_;
+        nextTime_ = boundedTime(frame->pts + durationOf(frame->nb_samples, frame->sample_rate));
+        frame_ = std::move(frame);
+    } while (!frame_ || (seekTime_ > 0 && nextTime_ <= seekTime_));
+    return OK;
+}
+
+status_t AudioDecoder::produce(MediaBufferPtr& output) {
+    if (!frame_) {
+        if (const status_t status = decodeUpToSeekTime(); status != OK) return status;
+    }
+    const int sampleRate = frame_->sample_rate;
+    const int channels = deliveredChannels(frame_->ch_layout.nb_channels);
+    if (sampleRate != outputFormat_->int32Or(kKeySampleRate, 0) ||
+        channels != outputFormat_->int32Or(kKeyChannelCount, 0)) {
+        describeOutput(sampleRate, channels);
+        return INFO_FORMAT_CHANGED;
+    }
+
+    const Frame frame = std::move(frame_);
+    const int64_t early = seekTime_ > 0 ? av_rescale(seekTime_ - frame->pts, sampleRate, kMicroseconds.den) : 0;
+    const auto dropped = static_cast<size_t>(std::clamp<int64_t>(early, 0, frame->nb_samples - 1));
+    const int64_t time = dropped > 0 ? seekTime_ : std::max<int64_t>(frame->pts, 0);
+    seekTime_ = 0;
+
+    output = convert(*frame);
+    if (!output) return UNKNOWN_ERROR;
+    const size_t droppedBytes = dropped * channels * sizeof(int16_t);
+    output->set_range(droppedBytes, output->range_length() - droppedBytes);
+    output->meta_data()->setInt64(kKeyTime, time);
+    return OK;
+}
+
+MediaBufferPtr AudioDecoder::convert(AVFrame& frame) {
+    const int channels = deliveredChannels(frame.ch_layout.nb_channels);
+    if (frame.ch_layout.order != AV_CHANNEL_ORDER_NATIVE) {
+        const int count = frame.ch_layout.nb_channels;
+        av_channel_layout_uninit(&frame.ch_layout);
+        av_channel_layout_default(&frame.ch_layout, count);
+    }
+    const size_t size = static_cast<size_t>(frame.nb_samples) * channels * sizeof(int16_t);
+    MediaBufferPtr output = lender_.lend(size);
+    const Frame pcm(av_frame_alloc());
+    if (!output || !pcm) return nullptr;
+    pcm->format = AV_SAMPLE_FMT_S16;
+    pcm->sample_rate = frame.sample_rate;
+    pcm->nb_samples = frame.nb_samples;
+    pcm->data[0] = output->range().data();
+    pcm->linesize[0] = static_cast<int>(size);
+    pcm->ch_layout = frame.ch_layout;
+    if (channels != frame.ch_layout.nb_channels) av_channel_layout_default(&pcm->ch_layout, channels);
+
+    // A converter sets itself up from its first frame and refuses any that differs from it.
+    if (converter_ && swr_convert_frame(converter_.get(), pcm.get(), &frame) >= 0) return output;
+    converter_.reset(swr_alloc());
+    return converter_ && swr_convert_frame(converter_.get(), pcm.get(), &frame) >= 0 ? std::move(output) : nullptr;
+}
+
+}  // namespace nuvorel::host

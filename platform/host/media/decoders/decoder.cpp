@@ -1,0 +1,84 @@
+#include "media/decoders/decoder.h"
+
+#include "media/coded_stream.h"
+
+namespace nuvorel::host {
+namespace {
+
+/// Each of a codec's threads can fail once without new input; far more failures than that mean that it is stuck.
+constexpr int kMostFailuresInARow = 100;
+
+}  // namespace
+
+Decoder::Decoder(sp<MediaSource> source, CodecContext codec) : codec_(std::move(codec)), source_(std::move(source)) {}
+
+Decoder::~Decoder() {
+    stop();
+}
+
+status_t Decoder::start(MetaData*) {
+    if (std::exchange(started_, true)) return UNKNOWN_ERROR;
+    return source_->start();
+}
+
+status_t Decoder::stop() {
+    return std::exchange(started_, false) ? source_->stop() : OK;
+}
+
+status_t Decoder::read(MediaBuffer** buffer, const ReadOptions* options) {
+    *buffer = nullptr;
+    if (!started_) return UNKNOWN_ERROR;
+
+    int64_t time = 0;
+    ReadOptions::SeekMode mode{};
+    if (options != nullptr && options->getSeekTo(&time, &mode)) {
+        sourceOptions_ = prepareSeek(boundedTime(time), mode);
+        sourceStatus_ = OK;
+    }
+    MediaBufferPtr output;
+    const status_t status = produce(output);
+    if (status == OK) *buffer = output.release();
+    return status;
+}
+
+void Decoder::submit(const AVPacket& packet) {
+    avcodec_send_packet(codec_.get(), &packet);
+}
+
+int Decoder::receive(AVFrame& frame) {
+    return avcodec_receive_frame(codec_.get(), &frame);
+}
+
+status_t Decoder::decode(AVFrame& frame) {
+    for (int failures = 0; failures < kMostFailuresInARow;) {
+        const int result = receive(frame);
+        if (result >= 0) return OK;
+        if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
+            ++failures;
+        } else if (sourceStatus_ != OK) {
+            return std::exchange(sourceStatus_, ERROR_END_OF_STREAM);
+        } else {
+            feed();
+            failures = 0;
+        }
+    }
+    avcodec_flush_buffers(codec_.get());
+    return ERROR_MALFORMED;
+}
+
+void Decoder::feed() {
+    MediaBuffer* buffer = nullptr;
+    sourceStatus_ = source_->read(&buffer, &sourceOptions_);
+    const MediaBufferPtr sample(buffer);
+    sourceOptions_.clearSeekTo();
+
+    if (sourceStatus_ == INFO_FORMAT_CHANGED) {
+        sourceStatus_ = OK;  // the frames themselves will show what has changed
+    } else if (sourceStatus_ != OK) {
+        avcodec_send_packet(codec_.get(), nullptr);
+    } else if (sample && sample->range_length() > 0) {
+        if (const Packet packet = toPacket(*sample)) submit(*packet);
+    }
+}
+
+}  // namespace nuvorel::host

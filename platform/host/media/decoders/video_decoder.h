@@ -1,0 +1,27 @@
+#pragma once
+
+#include "media/decoders/decoder.h"
+#include "media/decoders/nv12_converter.h"
+
+namespace nuvorel::host {
+
+/// Delivers packed NV12 in presentation order. Its format never changes: later sizes are scaled to the opening one.
+class VideoDecoder final : public Decoder {
+public:
+    /// @return null when the format's stream cannot be decoded.
+    static sp<MediaSource> create(const sp<MetaData>& format, const sp<MediaSource>& source);
+
+private:
+    VideoDecoder(sp<MediaSource> source, CodecContext codec, int width, int height);
+
+    ReadOptions prepareSeek(int64_t time, ReadOptions::SeekMode mode) override;
+    status_t produce(MediaBufferPtr& output) override;
+    void submit(const AVPacket& packet) override;
+
+    Nv12Converter converter_;
+    bool awaitingSync_ = false;
+    int64_t syncTime_ = AV_NOPTS_VALUE;  ///< From a seek until its sync frame has come out.
+    int64_t nextTime_ = 0;               ///< For a frame that has no time of its own.
+};
+
+}  // namespace nuvorel::host

@@ -1,0 +1,136 @@
+#include "media/extractor/demuxer.h"
+
+#include <vector>
+
+namespace nuvorel::host {
+namespace {
+
+constexpr char kContainers[] = "mov,avi,matroska,asf,ogg,flv,mp3,aac,wav,m4v,amr";
+constexpr int kIoBufferSize = 32 * 1024;
+
+/// Any bytes at all can look faintly like MPEG audio; two good frames in a row score this.
+constexpr int kLowestProbeScore = 5;
+
+int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+}  // namespace
+
+void Demuxer::IoFreer::operator()(AVIOContext* io) const {
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+
+std::unique_ptr<Demuxer> Demuxer::open(const sp<DataSource>& source, Purpose purpose) {
+    std::unique_ptr<Demuxer> demuxer(new Demuxer(source));
+    if (!demuxer->openContainer()) return nullptr;
+    const bool listsEveryTime = demuxer->context_->iformat == av_find_input_format("mov");
+    if (purpose == Purpose::kRead && listsEveryTime) return demuxer;
+    return demuxer->findStreamInfo() ? std::move(demuxer) : nullptr;
+}
+
+bool Demuxer::openContainer() {
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    if (buffer == nullptr) return false;
+    io_.reset(avio_alloc_context(buffer, kIoBufferSize, 0, this, readBytes, nullptr, seekBytes));
+    if (!io_) {
+        av_free(buffer);
+        return false;
+    }
+
+    AVFormatContext* context = avformat_alloc_context();
+    if (context == nullptr) return false;
+    context->pb = io_.get();
+    context->io_open = refuseToOpen;
+    if (av_opt_set(context, "format_whitelist", kContainers, 0) < 0) {
+        avformat_free_context(context);
+        return false;
+    }
+    if (avformat_open_input(&context, "", nullptr, nullptr) < 0) return false;  // which frees the context
+    context_.reset(context);
+    return context->probe_score >= kLowestProbeScore;
+}
+
+bool Demuxer::findStreamInfo() {
+    // Nobody sees the pictures that this decodes.
+    std::vector<AVDictionary*> options(context_->nb_streams);
+    for (AVDictionary*& option : options) {
+        av_dict_set(&option, "skip_loop_filter", "all", 0);
+        av_dict_set(&option, "skip_idct", "all", 0);
+    }
+    const int result = avformat_find_stream_info(context_.get(), options.data());
+    for (AVDictionary*& option : options) av_dict_free(&option);
+    return result >= 0;
+}
+
+const AVPacket* Demuxer::peek() {
+    if (!peeked_) {
+        Packet packet(av_packet_alloc());
+        if (packet && readAnyStream(*packet) == OK) peeked_ = std::move(packet);
+    }
+    return peeked_.get();
+}
+
+bool Demuxer::select(int index) {
+    if (static_cast<size_t>(index) >= streams().size()) return false;
+    selected_ = index;
+    for (AVStream* stream : streams()) stream->discard = stream->index == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    // AVI and ASF keep decoding times only. The others follow from those, except with H.264's free reordering.
+    if (streams()[index]->codecpar->codec_id != AV_CODEC_ID_H264) context_->flags |= AVFMT_FLAG_GENPTS;
+    return true;
+}
+
+status_t Demuxer::read(AVPacket& packet) {
+    untouched_ = false;
+    status_t status = OK;
+    do {
+        status = readAnyStream(packet);
+    } while (status == OK && (packet.stream_index != selected_ || packet.size == 0));
+    return status;
+}
+
+status_t Demuxer::readAnyStream(AVPacket& packet) {
+    av_packet_unref(&packet);
+    if (peeked_) {
+        av_packet_move_ref(&packet, peeked_.get());
+        peeked_.reset();
+        return OK;
+    }
+    int result = 0;
+    int64_t before = 0;
+    do {
+        before = avio_tell(io_.get());
+        result = av_read_frame(context_.get(), &packet);
+    } while (result == AVERROR(EAGAIN) && avio_tell(io_.get()) > before);
+
+    if (result >= 0) return OK;
+    if (ioFailed_) return ERROR_IO;
+    // Some demultiplexers report the end of the file as a failure to read.
+    const bool ended = result == AVERROR_EOF || (result != AVERROR_INVALIDDATA && avio_feof(io_.get()) != 0);
+    return ended ? ERROR_END_OF_STREAM : ERROR_MALFORMED;
+}
+
+bool Demuxer::seek(int64_t timestamp) {
+    untouched_ = false;
+    peeked_.reset();
+    return av_seek_frame(context_.get(), selected_, timestamp, AVSEEK_FLAG_BACKWARD) >= 0;
+}
+
+int Demuxer::readBytes(void* opaque, uint8_t* data, int size) {
+    auto& self = *static_cast<Demuxer*>(opaque);
+    const int64_t count = self.source_->readAt(self.position_, data, size);
+    self.ioFailed_ = count < 0;
+    if (count <= 0) return self.ioFailed_ ? AVERROR(EIO) : AVERROR_EOF;
+    self.position_ += count;
+    return static_cast<int>(count);
+}
+
+int64_t Demuxer::seekBytes(void* opaque, int64_t offset, int whence) {
+    auto& self = *static_cast<Demuxer*>(opaque);
+    if (whence == AVSEEK_SIZE) return self.source_->size();
+    if ((whence & ~AVSEEK_FORCE) != SEEK_SET || offset < 0) return AVERROR(EINVAL);
+    return self.position_ = offset;
+}
+
+}  // namespace nuvorel::host

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "media/libav.h"
+#include "nuvorel/platform/media/DataSource.h"
+
+namespace nuvorel::host {
+
+/// libavformat on a data source, with a position of its own. It opens nothing else, whatever the content refers to.
+class Demuxer {
+public:
+    enum class Purpose {
+        kDescribe,  ///< Decodes the beginning of each stream to learn what the container does not say.
+        kRead,      ///< Does so only where the packets' times depend on it.
+    };
+
+    /// @return null when the source holds none of the containers that the framework offers.
+    static std::unique_ptr<Demuxer> open(const sp<DataSource>& source, Purpose purpose);
+
+    std::span<AVStream* const> streams() const { return {context_->streams, context_->nb_streams}; }
+    const AVFormatContext& context() const { return *context_; }
+
+    /// @return the packet that the next read would see first; null when there is none.
+    const AVPacket* peek();
+
+    /// From now on only this stream is read. @return false when there is none of that index.
+    bool select(int index);
+
+    /// @return OK with a packet that is not empty, ERROR_END_OF_STREAM, ERROR_MALFORMED or ERROR_IO.
+    status_t read(AVPacket& packet);
+
+    /// Goes to somewhere near `timestamp`, in the stream's time base, and usually before it.
+    bool seek(int64_t timestamp);
+
+    /// Whether the next packet is the file's first.
+    bool untouched() const { return untouched_; }
+
+private:
+    struct IoFreer {
+        void operator()(AVIOContext* io) const;
+    };
+
+    explicit Demuxer(sp<DataSource> source) : source_(std::move(source)) {}
+
+    bool openContainer();
+    bool findStreamInfo();
+    status_t readAnyStream(AVPacket& packet);
+    static int readBytes(void* opaque, uint8_t* data, int size);
+    static int64_t seekBytes(void* opaque, int64_t offset, int whence);
+
+    sp<DataSource> source_;
+    int64_t position_ = 0;
+    bool ioFailed_ = false;
+    std::unique_ptr<AVIOContext, IoFreer> io_;
+    std::unique_ptr<AVFormatContext, FreeWith<avformat_close_input>> context_;
+    Packet peeked_;
+    int selected_ = -1;
+    bool untouched_ = true;
+};
+
+}  // namespace nuvorel::host

@@ -1,0 +1,68 @@
+// FFmpeg's libraries, with owners for their objects.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <span>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "nuvorel/platform/media/MediaSource.h"
+
+namespace nuvorel::host {
+
+// This back end implements the framework, so it speaks in the framework's names.
+using namespace android;
+
+using ByteView = std::span<const uint8_t>;
+
+inline constexpr AVRational kMicroseconds{1, 1'000'000};
+
+/// Cuts a time that a file or a caller gave down to some years, so that no sum of a few of them overflows.
+constexpr int64_t boundedTime(int64_t microseconds) {
+    constexpr int64_t kLimit = int64_t{1} << 48;
+    return std::clamp(microseconds, -kLimit, kLimit);
+}
+
+/// Frees an object with a function that takes either the pointer or, to clear it, its address.
+template <auto free>
+struct FreeWith {
+    template <class T>
+    void operator()(T* object) const {
+        if constexpr (std::is_invocable_v<decltype(free), T**>) {
+            free(&object);
+        } else {
+            free(object);
+        }
+    }
+};
+
+using CodecContext = std::unique_ptr<AVCodecContext, FreeWith<avcodec_free_context>>;
+using Frame = std::unique_ptr<AVFrame, FreeWith<av_frame_free>>;
+using Packet = std::unique_ptr<AVPacket, FreeWith<av_packet_free>>;
+
+inline ByteView bytesOf(const AVPacket& packet) {
+    return {packet.data, static_cast<size_t>(packet.size)};
+}
+
+/// @return a packet with a copy of `bytes`; null when memory is exhausted.
+Packet makePacket(ByteView bytes);
+
+/// Gives a codec context or a stream's parameters a copy of their configuration.
+bool setExtradata(uint8_t*& extradata, int& size, ByteView bytes);
+
+/// @return the data under `key`; empty when there is none.
+ByteView findBytes(const MetaData& metaData, uint32_t key);
+
+/// Keeps the libraries from writing to standard error.
+void silenceLibav();
+
+}  // namespace nuvorel::host
