@@ -66,8 +66,8 @@ MediaSource::ReadOptions AudioDecoder::prepareSeek(int64_t time, ReadOptions::Se
 
 // libavcodec rejects AMR-NB's comfort-noise and no-data frames, and with them the rest of their sample. So it gets one
 // frame at a time, and the pauses become silence.
-void AudioDecoder::submit(const AVPacket& packet) {
-    if (codec_->codec_id != AV_CODEC_ID_AMR_NB) return Decoder::submit(packet);
+void AudioDecoder::submit(const AVPacket& packet, int64_t time) {
+    if (codec_->codec_id != AV_CODEC_ID_AMR_NB) return Decoder::submit(packet, time);
     for (const ByteView bytes : amr::splitFrames(bytesOf(packet))) {
         Packet frame = makePacket(bytes);
         if (!frame) return;
@@ -81,9 +81,11 @@ int AudioDecoder::receive(AVFrame& frame) {
         const Packet next = std::move(amrFrames_.front());
         amrFrames_.pop_front();
         if (!amr::isSpeech(next->data[0])) return makeAmrSilence(frame, next->pts);
-        Decoder::submit(*next);
+        avcodec_send_packet(codec_.get(), next.get());
     }
-    return Decoder::receive(frame);
+    const int result = Decoder::receive(frame);
+    frame.sample_rate = codec_->sample_rate;  // MPEG audio labels the first frame at a new rate with the old one
+    return result;
 }
 
 status_t AudioDecoder::decodeUpToSeekTime() {

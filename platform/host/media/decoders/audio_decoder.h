@@ -17,7 +17,7 @@ private:
 
     ReadOptions prepareSeek(int64_t time, ReadOptions::SeekMode mode) override;
     status_t produce(MediaBufferPtr& output) override;
-    void submit(const AVPacket& packet) override;
+    void submit(const AVPacket& packet, int64_t time) override;
     int receive(AVFrame& frame) override;
 
     void describeOutput(int sampleRate, int channels);

@@ -41,7 +41,7 @@ status_t Decoder::read(MediaBuffer** buffer, const ReadOptions* options) {
     return status;
 }
 
-void Decoder::submit(const AVPacket& packet) {
+void Decoder::submit(const AVPacket& packet, int64_t) {
     avcodec_send_packet(codec_.get(), &packet);
 }
 
@@ -77,7 +77,7 @@ void Decoder::feed() {
     } else if (sourceStatus_ != OK) {
         avcodec_send_packet(codec_.get(), nullptr);
     } else if (sample && sample->range_length() > 0) {
-        if (const Packet packet = toPacket(*sample)) submit(*packet);
+        if (const Packet packet = toPacket(*sample)) submit(*packet, sample->meta_data()->int64Or(kKeyTime, 0));
     }
 }
 

@@ -23,8 +23,8 @@ protected:
     /// Makes the next buffer of the frames that `decode` gives.
     virtual status_t produce(MediaBufferPtr& output) = 0;
 
-    /// Passes a sample on to the codec, which has room for it. One that the codec rejects is lost.
-    virtual void submit(const AVPacket& packet);
+    /// Passes the sample shown at `time` on to the codec, which has room for it. One that the codec rejects is lost.
+    virtual void submit(const AVPacket& packet, int64_t time);
 
     /// Takes a frame from the codec. @return as avcodec_receive_frame.
     virtual int receive(AVFrame& frame);

@@ -28,18 +28,26 @@ VideoDecoder::VideoDecoder(sp<MediaSource> source, CodecContext codec, int width
 
 MediaSource::ReadOptions VideoDecoder::prepareSeek(int64_t time, ReadOptions::SeekMode mode) {
     avcodec_flush_buffers(codec_.get());
-    awaitingSync_ = true;
+    // Left to judge which pictures after an open group's sync frame are whole, H.264 withholds some that are.
+    codec_->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
+    awaitingSyncSample_ = awaitingSyncFrame_ = true;
     ReadOptions options;
     options.setSeekTo(time, mode);
     return options;
 }
 
-void VideoDecoder::submit(const AVPacket& packet) {
-    if (std::exchange(awaitingSync_, false)) {
+void VideoDecoder::submit(const AVPacket& packet, int64_t time) {
+    if (std::exchange(awaitingSyncSample_, false)) {
         syncTime_ = packet.pts;
-        nextTime_ = std::max({packet.pts, packet.dts, int64_t{0}});
+        nextTime_ = boundedTime(time);
     }
-    Decoder::submit(packet);
+    Decoder::submit(packet, time);
+}
+
+// What an open group shows before its sync frame refers to pictures that the seek has passed over.
+bool VideoDecoder::precedesSyncFrame(const AVFrame& frame, int64_t time) const {
+    if (frame.key_frame != 0) return false;
+    return syncTime_ != AV_NOPTS_VALUE ? time < syncTime_ : (frame.flags & AV_FRAME_FLAG_CORRUPT) != 0;
 }
 
 status_t VideoDecoder::produce(MediaBufferPtr& output) {
@@ -50,9 +58,8 @@ status_t VideoDecoder::produce(MediaBufferPtr& output) {
         if (const status_t status = decode(*frame); status != OK) return status;
         time = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : nextTime_;
         nextTime_ = boundedTime(time + frame->pkt_duration);
-        // What an open group shows before its sync frame refers to pictures that the seek has passed over.
-    } while (time < syncTime_ && frame->key_frame == 0);
-    syncTime_ = AV_NOPTS_VALUE;
+    } while (awaitingSyncFrame_ && precedesSyncFrame(*frame, time));
+    awaitingSyncFrame_ = false;
 
     output = lender_.lend(converter_.frameSize());
     if (!output || !converter_.convert(*frame, output->range().data())) return UNKNOWN_ERROR;

@@ -16,12 +16,15 @@ private:
 
     ReadOptions prepareSeek(int64_t time, ReadOptions::SeekMode mode) override;
     status_t produce(MediaBufferPtr& output) override;
-    void submit(const AVPacket& packet) override;
+    void submit(const AVPacket& packet, int64_t time) override;
+
+    bool precedesSyncFrame(const AVFrame& frame, int64_t time) const;
 
     Nv12Converter converter_;
-    bool awaitingSync_ = false;
-    int64_t syncTime_ = AV_NOPTS_VALUE;  ///< From a seek until its sync frame has come out.
-    int64_t nextTime_ = 0;               ///< For a frame that has no time of its own.
+    bool awaitingSyncSample_ = false;  ///< From a seek until its sync sample has gone in.
+    bool awaitingSyncFrame_ = false;   ///< From a seek until its sync frame has come out.
+    int64_t syncTime_ = 0;             ///< AV_NOPTS_VALUE when the container does not tell.
+    int64_t nextTime_ = 0;             ///< For a frame that has no time of its own.
 };
 
 }  // namespace nuvorel::host

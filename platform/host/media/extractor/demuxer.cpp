@@ -25,8 +25,7 @@ void Demuxer::IoFreer::operator()(AVIOContext* io) const {
 std::unique_ptr<Demuxer> Demuxer::open(const sp<DataSource>& source, Purpose purpose) {
     std::unique_ptr<Demuxer> demuxer(new Demuxer(source));
     if (!demuxer->openContainer()) return nullptr;
-    const bool listsEveryTime = demuxer->context_->iformat == av_find_input_format("mov");
-    if (purpose == Purpose::kRead && listsEveryTime) return demuxer;
+    if (purpose == Purpose::kRead && demuxer->listsEverySample()) return demuxer;
     return demuxer->findStreamInfo() ? std::move(demuxer) : nullptr;
 }
 
@@ -108,7 +107,18 @@ status_t Demuxer::readAnyStream(AVPacket& packet) {
     if (ioFailed_) return ERROR_IO;
     // Some demultiplexers report the end of the file as a failure to read.
     const bool ended = result == AVERROR_EOF || (result != AVERROR_INVALIDDATA && avio_feof(io_.get()) != 0);
-    return ended ? ERROR_END_OF_STREAM : ERROR_MALFORMED;
+    return ended && !isCutShort() ? ERROR_END_OF_STREAM : ERROR_MALFORMED;
+}
+
+bool Demuxer::isCutShort() const {
+    if (selected_ < 0 || !listsEverySample()) return false;
+    AVStream* stream = streams()[selected_];
+    const AVIndexEntry* last = avformat_index_get_entry(stream, avformat_index_get_entries_count(stream) - 1);
+    return last != nullptr && last->pos > source_->size() - last->size;
+}
+
+bool Demuxer::listsEverySample() const {
+    return context_->iformat == av_find_input_format("mov");
 }
 
 bool Demuxer::seek(int64_t timestamp) {

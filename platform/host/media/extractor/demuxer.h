@@ -44,6 +44,8 @@ private:
     bool openContainer();
     bool findStreamInfo();
     status_t readAnyStream(AVPacket& packet);
+    bool isCutShort() const;
+    bool listsEverySample() const;
     static int readBytes(void* opaque, uint8_t* data, int size);
     static int64_t seekBytes(void* opaque, int64_t offset, int whence);
 

@@ -1,0 +1,106 @@
+#include "media/framework.h"
+#include "support/signal.h"
+
+namespace nuvorel::test {
+namespace {
+
+// A sweep, so that a shift in time shows.
+const std::string kSweep = "-f lavfi -i 'aevalsrc=0.4*sin(900*t*t+600*t)|0.3*sin(400*t*t):s=32000:d=3' ";
+
+Pcm samplesOf(const std::vector<Read>& reads) {
+    return reinterpret<int16_t>(joined(reads));
+}
+
+Pcm decodeWith(const std::string& path, const std::string& outputOptions) {
+    return reinterpret<int16_t>(ffmpeg("-i " + path + " " + outputOptions + " -f s16le -"));
+}
+
+struct AudioCase {
+    const char* name;
+    const char* codec;
+    int slack;  ///< Sample frames by which the container's times may be off.
+};
+
+class AudioStream : public ::testing::TestWithParam<AudioCase> {};
+
+TEST_P(AudioStream, EqualsFfmpegRepeatsItsStartAndSeeksToTheSample) {
+    const std::string path = makeMedia(GetParam().name, kSweep + GetParam().codec);
+    const Pcm reference = decodeAudio(path);
+    const sp<MediaSource> decoder = openDecoded(path);
+    ASSERT_TRUE(decoder);
+    EXPECT_EQ(decoder->getFormat()->int32Or(kKeyAudioPCMFormat, 0), AUDIO_FORMAT_PCM_16_BIT);
+
+    const Read first = readOne(*decoder);
+    std::vector<Read> reads{readOne(*decoder, 0, ReadOptions::SEEK_CLOSEST_SYNC)};
+    EXPECT_TRUE(reads[0] == first);
+    for (const Read& read : readAll(*decoder)) reads.push_back(read);
+    EXPECT_GT(snrDb(reference, samplesOf(reads)), 90);
+
+    for (const int milliseconds : {2010, 230}) {
+        const Read read = readOne(*decoder, milliseconds * 1000, ReadOptions::SEEK_CLOSEST_SYNC);
+        EXPECT_EQ(read.time, milliseconds * 1000);
+        const Pcm samples = samplesOf({read, readOne(*decoder)});
+        double best = 0;
+        for (int shift = -GetParam().slack; shift <= GetParam().slack; ++shift) {
+            const size_t offset = 2 * ((milliseconds - first.time / 1000) * 32 + shift);
+            best = std::max(best, snrDb(std::span(reference).subspan(offset, samples.size()), samples));
+        }
+        EXPECT_GT(best, 35) << milliseconds;
+    }
+    EXPECT_GT(readOne(*decoder, 60'000'000).time, 2'800'000);
+    EXPECT_EQ(readOne(*decoder).status, ERROR_END_OF_STREAM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, AudioStream,
+                         ::testing::Values(AudioCase{"a.m4a", "", 0}, AudioCase{"a.aac", "", 0},
+                                           AudioCase{"a.mp3", "-b:a 32k", 0}, AudioCase{"a.ogg", "", 0},
+                                           AudioCase{"ac3.mkv", "-c:a ac3", 32}, AudioCase{"a.wma", "", 0},
+                                           AudioCase{"mp2.avi", "-c:a mp2", 0}, AudioCase{"u8.wav", "-c:a pcm_u8", 0},
+                                           AudioCase{"float.wav", "-c:a pcm_f32le", 0},
+                                           AudioCase{"alaw.wav", "-c:a pcm_alaw", 0},
+                                           AudioCase{"big.mov", "-c:a pcm_s24be", 0}),
+                         [](const auto& test) {
+                             std::string name = test.param.name;
+                             return name.replace(name.find('.'), 1, "_");
+                         });
+
+TEST(AudioDecoder, KeepsSixChannelsAndFoldsOtherCountsToStereo) {
+    for (const auto& [coded, delivered] : {std::pair{6, 6}, std::pair{4, 2}}) {
+        const std::string path = makeMedia(format("%d.m4a", coded), kSweep + format("-t 0.2 -ac %d", coded));
+        EXPECT_EQ(openExtractor(path)->getTrackMetaData(0)->int32Or(kKeyChannelCount, 0), delivered);
+        EXPECT_GT(snrDb(decodeWith(path, format("-ac %d", delivered)), samplesOf(readAll(*openDecoded(path)))), 70);
+    }
+}
+
+TEST(AudioDecoder, AnnouncesAChangeOnceAndKeepsItsFrame) {
+    const std::string bare = "-t 1 -write_xing 0 -id3v2_version 0 ";
+    const std::string second = makeMedia("b.mp3", kSweep + bare + "-ac 1 -ar 48000");
+    Bytes stream = readFile(makeMedia("a.mp3", kSweep + bare + "-t 3"));
+    const Bytes tail = readFile(second);
+    stream.insert(stream.end(), tail.begin(), tail.end());
+
+    const sp<MediaSource> decoder = openDecoded(scratchFile("both.mp3", stream));
+    EXPECT_FALSE(readAll(*decoder, INFO_FORMAT_CHANGED).empty());
+    EXPECT_EQ(decoder->getFormat()->int32Or(kKeySampleRate, 0), 48000);
+    EXPECT_EQ(decoder->getFormat()->int32Or(kKeyChannelCount, 0), 1);
+    EXPECT_EQ(samplesOf(readAll(*decoder)).size(), decodeAudio(second).size());
+}
+
+TEST(AudioDecoder, GivesSilenceForThePausesOfAmr) {
+    Bytes file = reinterpret<uint8_t>(std::string("#!AMR\n"));
+    // 12.2 kbit/s speech, comfort noise, no data twice, speech.
+    for (const auto& [header, size] : {std::pair{0x3C, 32}, {0x44, 6}, {0x7C, 1}, {0x7C, 1}, {0x3C, 32}}) {
+        Bytes frame = randomBytes(size);
+        frame[0] = header;
+        file.insert(file.end(), frame.begin(), frame.end());
+    }
+    const std::vector<Read> reads = readAll(*openDecoded(scratchFile("a.amr", file)));
+    ASSERT_EQ(reads.size(), 5U);
+    for (size_t i = 0; i < reads.size(); ++i) {
+        EXPECT_EQ(reads[i].time, static_cast<int64_t>(i) * 20'000);
+        EXPECT_EQ(reads[i].bytes == Bytes(320), i >= 1 && i <= 3) << i;
+    }
+}
+
+}  // namespace
+}  // namespace nuvorel::test

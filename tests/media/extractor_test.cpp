@@ -1,0 +1,111 @@
+#include "media/framework.h"
+
+namespace nuvorel::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+const std::string kVideo = "-f lavfi -i testsrc2=s=64x48:r=25:d=7 ";
+const std::string kAudio = "-f lavfi -i sine=d=1 ";
+
+std::vector<std::string> mimeTypesOf(const std::string& path) {
+    std::vector<std::string> types;
+    const sp<MediaExtractor> extractor = openExtractor(path);
+    for (size_t i = 0; extractor && i < extractor->countTracks(); ++i) {
+        types.emplace_back(extractor->getTrackMetaData(i)->cStringOr(kKeyMIMEType, ""));
+    }
+    return types;
+}
+
+TEST(Extractor, GoesByContentAndOpensNothingElse) {
+    const std::string clip = makeMedia("clip.ts", kAudio);
+    const std::string playlist =
+        "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1,\n" + clip + "\n#EXT-X-ENDLIST\n";
+    EXPECT_FALSE(openExtractor(clip));
+    EXPECT_FALSE(openExtractor(scratchFile("list.mp4", reinterpret<uint8_t>(playlist))));
+    EXPECT_FALSE(openExtractor(scratchFile("empty.mp4", {})));
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        EXPECT_FALSE(openExtractor(scratchFile("noise.mp3", randomBytes(size_t{500} << seed, seed)))) << seed;
+    }
+    const std::string renamed = scratchFile("a:b.mp4", readFile(makeMedia("tone.wav", kAudio)));
+    EXPECT_THAT(mimeTypesOf(renamed), ElementsAre(MEDIA_MIMETYPE_AUDIO_RAW));
+}
+
+TEST(Extractor, HidesCoverArtAndMakesNoDecoderForOtherCodecs) {
+    const std::string cover = "-f lavfi -i color=s=16x16:d=0.04 -map 1 -map 0 -c:v mjpeg -disposition:v attached_pic ";
+    EXPECT_THAT(mimeTypesOf(makeMedia("song.mp3", kAudio + cover)), ElementsAre(MEDIA_MIMETYPE_AUDIO_MPEG));
+
+    const std::string other = makeMedia("other.mkv", kAudio + kVideo + "-map 0 -map 1 -t 0.2 -c:v mjpeg -c:a flac");
+    EXPECT_THAT(mimeTypesOf(other), ElementsAre("audio/x-flac", "video/x-mjpeg"));
+    EXPECT_FALSE(makeCodec(openTrack(other, 0)));
+    EXPECT_FALSE(makeCodec(openTrack(other, 1)));
+}
+
+TEST(Extractor, ReportsEncryptionAndClockwiseRotation) {
+    const std::string plain = makeMedia("plain.mp4", kVideo + "-t 0.2");
+    const std::string key(32, '7');
+    const std::string locked =
+        makeMedia("locked.mp4", "-i " + plain + " -c copy -encryption_scheme cenc-aes-ctr -encryption_key " + key +
+                                    " -encryption_kid " + key);
+    EXPECT_EQ(openExtractor(plain)->getMetaData()->int32Or(kKeyIsDRM, 0), 0);
+    EXPECT_EQ(openExtractor(locked)->getMetaData()->int32Or(kKeyIsDRM, 0), 1);
+
+    const std::string turned = makeMedia("turned.mp4", "-i " + plain + " -c copy -metadata:s:v rotate=270");
+    ASSERT_THAT(probe(turned, "v", "stream_side_data=rotation"), ::testing::Contains("-90"));
+    EXPECT_EQ(openExtractor(turned)->getTrackMetaData(0)->int32Or(kKeyRotation, 0), 90);
+}
+
+class SyncSeek : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(SyncSeek, FindsThePreviousAndTheClosestByPresentationTime) {
+    const auto [name, codec] = GetParam();
+    const std::string path = makeMedia(name, kVideo + "-g 50 " + codec);
+    const sp<MediaExtractor> extractor = openExtractor(path);
+    const sp<MediaSource> source = extractor->getTrack(0);
+    const sp<MediaSource> bystander = extractor->getTrack(0);
+    source->start();
+    bystander->start();
+    const Read first = readOne(*source);
+
+    const struct {
+        int64_t time, previous, closest;
+    } cases[] = {{4500, 4000, 4000}, {1500, 0, 2000}, {1990, 0, 2000},     {2000, 2000, 2000}, {999, 0, 0},
+                 {1001, 0, 2000},    {-50, 0, 0},     {90000, 6000, 6000}, {0, 0, 0},          {6990, 6000, 6000}};
+    for (const auto& [time, previous, closest] : cases) {
+        EXPECT_EQ(readOne(*source, time * 1000).time, previous * 1000) << time;
+        EXPECT_EQ(readOne(*source, time * 1000, ReadOptions::SEEK_CLOSEST_SYNC).time, closest * 1000) << time;
+    }
+    EXPECT_EQ(readAll(*source).size(), 24U);
+    EXPECT_EQ(readOne(*source, 0), first);
+    EXPECT_EQ(readOne(*bystander), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, SyncSeek,
+                         ::testing::Values(std::pair{"a.mp4", "-bf 3 -sc_threshold 0"},
+                                           std::pair{"a.mkv", "-bf 3 -sc_threshold 0"},
+                                           std::pair{"a.flv", "-c:v libx264 -bf 3 -sc_threshold 0"},
+                                           std::pair{"a.avi", "-c:v mpeg4"}, std::pair{"a.wmv", "-c:v wmv2"},
+                                           std::pair{"a.webm", "-c:v libvpx -keyint_min 50 -live 1"}));
+
+TEST(Extractor, TellsAFailedReadOnceAndIsRevivedByASeek) {
+    struct FailingFile : DataSource {
+        int64_t readAt(int64_t offset, void* data, size_t count) override {
+            return failing ? -1 : file->readAt(offset, data, count);
+        }
+        int64_t size() override { return file->size(); }
+        sp<DataSource> file;
+        bool failing = false;
+    };
+    const sp<FailingFile> file = new FailingFile;
+    file->file = DataSource::CreateFromURI(makeMedia("a.mp4", kVideo + "-c:v mjpeg").c_str());
+    const sp<MediaSource> source = MediaExtractor::Create(file)->getTrack(0);
+    source->start();
+    file->failing = true;
+    readAll(*source, ERROR_IO);
+    EXPECT_EQ(readOne(*source).status, ERROR_END_OF_STREAM);
+    file->failing = false;
+    EXPECT_EQ(readOne(*source, 0).time, 0);
+}
+
+}  // namespace
+}  // namespace nuvorel::test
