@@ -5,6 +5,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "nuvorel/api.h"
+
 namespace {
 
 struct Ledger {
@@ -47,19 +49,21 @@ void* __real_calloc(size_t count, size_t size);
 void* __real_realloc(void* block, size_t size);
 void __real_free(void* block);
 
-void* __wrap_malloc(size_t size) {
+// Under a sanitizer the linker takes a shared library's calls to mean these, and refuses that if they are hidden. At
+// run time those calls still go to the real functions.
+NUVOREL_API void* __wrap_malloc(size_t size) {
     return account(size, nullptr, [=] { return __real_malloc(size); });
 }
 
-void* __wrap_calloc(size_t count, size_t size) {
+NUVOREL_API void* __wrap_calloc(size_t count, size_t size) {
     return account(count * size, nullptr, [=] { return __real_calloc(count, size); });
 }
 
-void* __wrap_realloc(void* block, size_t size) {
+NUVOREL_API void* __wrap_realloc(void* block, size_t size) {
     return account(size, block, [=] { return __real_realloc(block, size); });
 }
 
-void __wrap_free(void* block) {
+NUVOREL_API void __wrap_free(void* block) {
     if (watching.load(std::memory_order_relaxed)) {
         const std::lock_guard lock(ledgerMutex);
         ledger.forget(block);
