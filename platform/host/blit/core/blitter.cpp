@@ -91,13 +91,27 @@ Blitter::Views Blitter::read(const Frame& frame, const Rect& crop) {
     return {y, u, v};
 }
 
+void Blitter::scale(View from, const View& to) {
+    const auto average = [&from](const View& into) {
+        libyuv::ScalePlane(from.data, from.stride, from.width, from.height, into.data, into.stride, into.width,
+                           into.height, libyuv::kFilterBox);
+        from = into;
+    };
+    // libyuv divides by a box's area through a 16-bit reciprocal, which darkens the picture when the box is large.
+    constexpr int kLargestBox = 16;
+    if (from.width > to.width * kLargestBox || from.height > to.height * kLargestBox) {
+        average(reduced_.view(std::max(to.width, from.width / kLargestBox),
+                              std::max(to.height, from.height / kLargestBox)));
+    }
+    average(to);
+}
+
 void Blitter::transform(const Views& from, const Views& to, int degrees) {
     for (size_t i = 0; i < from.size(); ++i) {
         View scaled = to[i];
         if (isSideways(degrees)) std::swap(scaled.width, scaled.height);
         if (degrees != 0) scaled = unturned_.view(scaled.width, scaled.height);
-        libyuv::ScalePlane(from[i].data, from[i].stride, from[i].width, from[i].height, scaled.data, scaled.stride,
-                           scaled.width, scaled.height, libyuv::kFilterBox);
+        scale(from[i], scaled);
         if (degrees == 0) continue;
         libyuv::RotatePlane(scaled.data, scaled.stride, to[i].data, to[i].stride, scaled.width, scaled.height,
                             static_cast<libyuv::RotationMode>(degrees));

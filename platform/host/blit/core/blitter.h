@@ -37,10 +37,12 @@ private:
 
     Frame untile(const Frame& frame);
     Views read(const Frame& frame, const Rect& crop);
+    void scale(View from, const View& to);
     void transform(const Views& from, const Views& to, int degrees);
 
     std::array<Scratch, 2> untiled_;
     std::array<Scratch, 3> source_;
+    Scratch reduced_;
     Scratch unturned_;
     std::array<Scratch, 3> target_;
 };

@@ -1,9 +1,9 @@
 #include "memory.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "nuvorel/host/blit.h"
 
@@ -32,7 +32,7 @@ uint32_t blit::allocateBlock(size_t size) {
         address = start + (block.size() / kPage + 1) * kPage;
     }
     if (size == 0 || size >= kEndAddress - address) return 0;
-    auto* bytes = static_cast<uint8_t*>(std::calloc(size, 1));
+    auto* bytes = new (std::nothrow) uint8_t[size];
     if (bytes == nullptr) return 0;
     blocks()[address] = {bytes, size};
     return address;
@@ -41,7 +41,7 @@ uint32_t blit::allocateBlock(size_t size) {
 bool blit::freeBlock(uint32_t physicalAddress) {
     const std::lock_guard lock(blocksMutex);
     const auto block = blocks().extract(physicalAddress);
-    if (block) std::free(block.mapped().data());
+    if (block) delete[] block.mapped().data();
     return !block.empty();
 }
 
