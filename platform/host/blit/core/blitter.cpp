@@ -91,19 +91,39 @@ Blitter::Views Blitter::read(const Frame& frame, const Rect& crop) {
     return {y, u, v};
 }
 
-void Blitter::scale(View from, const View& to) {
-    const auto average = [&from](const View& into) {
-        libyuv::ScalePlane(from.data, from.stride, from.width, from.height, into.data, into.stride, into.width,
-                           into.height, libyuv::kFilterBox);
-        from = into;
-    };
+/// Averages boxes where the picture shrinks by more than half, and is bilinear otherwise.
+void Blitter::filter(const View& from, const View& to) {
+    libyuv::ScalePlane(from.data, from.stride, from.width, from.height, to.data, to.stride, to.width, to.height,
+                       libyuv::kFilterBox);
+}
+
+/// libyuv blends whole rows many times faster than the samples of a row, so bands of the picture are transposed and
+/// blended as rows once more.
+void Blitter::interpolate(const View& from, const View& to) {
+    constexpr int kBandRows = 64;  // a band stays in the cache
+    const View rows = reduced_.view(from.width, to.height);
+    filter(from, rows);
+    for (int top = 0; top < to.height; top += kBandRows) {
+        const int height = std::min(kBandRows, to.height - top);
+        const View wide = bands_[0].view(height, from.width);
+        const View narrow = bands_[1].view(height, to.width);
+        libyuv::TransposePlane(rows.data + top * rows.stride, rows.stride, wide.data, wide.stride, from.width, height);
+        filter(wide, narrow);
+        libyuv::TransposePlane(narrow.data, narrow.stride, to.data + top * to.stride, to.stride, height, to.width);
+    }
+}
+
+void Blitter::scale(const View& from, const View& to) {
+    const auto shrinksSlightly = [](int side, int target) { return side > target && side < target * 2; };
+    if (shrinksSlightly(from.width, to.width) && shrinksSlightly(from.height, to.height)) return interpolate(from, to);
+
     // libyuv divides by a box's area through a 16-bit reciprocal, which darkens the picture when the box is large.
     constexpr int kLargestBox = 16;
-    if (from.width > to.width * kLargestBox || from.height > to.height * kLargestBox) {
-        average(reduced_.view(std::max(to.width, from.width / kLargestBox),
-                              std::max(to.height, from.height / kLargestBox)));
-    }
-    average(to);
+    if (from.width <= to.width * kLargestBox && from.height <= to.height * kLargestBox) return filter(from, to);
+    const View reduced =
+        reduced_.view(std::max(to.width, from.width / kLargestBox), std::max(to.height, from.height / kLargestBox));
+    filter(from, reduced);
+    filter(reduced, to);
 }
 
 void Blitter::transform(const Views& from, const Views& to, int degrees) {

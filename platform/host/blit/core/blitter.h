@@ -34,15 +34,18 @@ private:
 
     static View part(const Plane& plane, const Rect& rect, int bytesPerSample = 1);
     static Views planarViews(std::array<Scratch, 3>& scratch, int width, int height);
+    static void filter(const View& from, const View& to);
 
     Frame untile(const Frame& frame);
     Views read(const Frame& frame, const Rect& crop);
-    void scale(View from, const View& to);
+    void interpolate(const View& from, const View& to);
+    void scale(const View& from, const View& to);
     void transform(const Views& from, const Views& to, int degrees);
 
     std::array<Scratch, 2> untiled_;
     std::array<Scratch, 3> source_;
     Scratch reduced_;
+    std::array<Scratch, 2> bands_;
     Scratch unturned_;
     std::array<Scratch, 3> target_;
 };
