@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+
 #include "frames/bilinear.h"
 #include "frames/picture.h"
 #include "nuvorel/wys_util.h"
@@ -7,18 +10,38 @@ using namespace nuvorel::frames;
 
 namespace {
 
-template <int kStep>
-void scaleSamples(Samples<kStep> in, Samples<kStep> out, Axis columns, Axis rows) {
-    for (int y = 0; y < out.height; ++y) {
-        const Tap row = rows.tap(y);
-        for (int x = 0; x < out.width; ++x) {
-            const Tap column = columns.tap(x);
-            const Weights weights = weightsOf(column, row);
-            const int sum = weights.topLeft * in.at(column.first, row.first) +
-                            weights.topRight * in.at(column.second, row.first) +
-                            weights.bottomRight * in.at(column.second, row.second) +
-                            weights.bottomLeft * in.at(column.first, row.second);
-            out.at(x, y) = static_cast<uint8_t>(sum >> Weights::kSumBits);
+/// Source columns are blended this many at a time, in a buffer on the stack.
+constexpr int kStripWidth = 2048;
+
+/// Blends two rows from column `left` on, and one column beyond the strip; the last column stands in for the next.
+template <int kBytes>
+void blendRows(Samples<kBytes> in, Tap row, int left, uint16_t* strip) {
+    const uint8_t* upper = &in.at(left, row.first);
+    const uint8_t* lower = &in.at(left, row.second);
+    const int count = std::min(kStripWidth + 1, in.width - left) * kBytes;
+    for (int i = 0; i < count; ++i) strip[i] = (kPhases - row.phase) * upper[i] + row.phase * lower[i];
+    std::copy_n(strip + count - kBytes, kBytes, strip + count);
+}
+
+/// Scales cells of `kBytes`: single samples or chroma pairs. Each of bWeights is the product of a vertical and a
+/// horizontal weight, so blending the rows first, which vectorises, gives exactly the same sums.
+template <int kBytes>
+void scaleCells(Samples<kBytes> in, Samples<kBytes> out, Axis columns, Axis rows) {
+    std::array<uint16_t, (kStripWidth + 2) * kBytes> strip;
+    for (int begin = 0, end = 0; begin < out.width; begin = end) {
+        const int left = columns.tap(begin).first;
+        while (end < out.width && columns.tap(end).first < left + kStripWidth) ++end;
+        for (int y = 0; y < out.height; ++y) {
+            blendRows(in, rows.tap(y), left, strip.data());
+            uint8_t* sample = &out.at(begin, y);
+            for (int x = begin; x < end; ++x) {
+                const Tap column = columns.tap(x);
+                const uint16_t* blend = strip.data() + (column.first - left) * kBytes;
+                for (int byte = 0; byte < kBytes; ++byte) {
+                    const int sum = kPhases * blend[byte] + column.phase * (blend[byte + kBytes] - blend[byte]);
+                    *sample++ = static_cast<uint8_t>(sum >> Weights::kSumBits);
+                }
+            }
         }
     }
 }
@@ -28,20 +51,20 @@ void scale(YuvPicture<kChromaStep> in, YuvPicture<kChromaStep> out, Window windo
     if (window.empty()) return;
     const Axis columns(in.luma.width, window.width);
     const Axis rows(in.luma.height, window.height);
-    scaleSamples(in.luma, out.luma.part(window.x, window.y, window.width, window.height), columns, rows);
+    scaleCells(in.luma, out.luma.part(window.x, window.y, window.width, window.height), columns, rows);
 
     const Window blocks{window.x / 2, window.y / 2, window.width / 2, window.height / 2};
     if (blocks.empty()) return;
-    const auto scaleChroma = [&](Samples<kChromaStep> from, Samples<kChromaStep> plane) {
-        const auto to = plane.part(blocks.x, blocks.y, blocks.width, blocks.height);
-        if (from.empty()) {
-            to.fill(kNeutralChroma);  // A picture one pixel wide or high has no chroma.
-        } else {
-            scaleSamples(from, to, columns.within(from.width), rows.within(from.height));
-        }
-    };
-    scaleChroma(in.cb, out.cb);
-    scaleChroma(in.cr, out.cr);
+    const auto cb = out.cb.part(blocks.x, blocks.y, blocks.width, blocks.height);
+    const auto cr = out.cr.part(blocks.x, blocks.y, blocks.width, blocks.height);
+    if (in.cb.empty()) {  // The picture is one pixel wide or high.
+        cb.fill(kNeutralChroma);
+        cr.fill(kNeutralChroma);
+        return;
+    }
+    // In a semi-planar picture the cells of Cb take Cr along.
+    scaleCells(in.cb, cb, columns, rows.within(in.cb.height));
+    if constexpr (kChromaStep == 1) scaleCells(in.cr, cr, columns, rows.within(in.cr.height));
 }
 
 void logSameSize(const ICImageDef& in, const ICImageDef& out) {
