@@ -40,7 +40,7 @@ public:
     Axis(int sourceSize, int outputSize)
         : step_(((sourceSize - 1) << kFractionBits) / outputSize), lastSample_(sourceSize - 1) {}
 
-    /// The same steps through a chroma plane of `sourceSize` samples.
+    /// The same steps through a chroma plane, which ends after `sourceSize` samples.
     Axis within(int sourceSize) const {
         Axis axis = *this;
         axis.lastSample_ = sourceSize - 1;

@@ -15,6 +15,7 @@ struct Rgb {
     int blue;
 
     constexpr Rgb operator+(Rgb other) const { return {red + other.red, green + other.green, blue + other.blue}; }
+    constexpr Rgb operator-(Rgb other) const { return {red - other.red, green - other.green, blue - other.blue}; }
     constexpr Rgb operator*(int factor) const { return {red * factor, green * factor, blue * factor}; }
 
     /// Applies `change` to red, green and blue, in that order.

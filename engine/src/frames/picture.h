@@ -126,9 +126,14 @@ inline void clearChroma(const ICImageDef& image) {
     std::fill(behindLuma(image), image.imgPtr + yuvBytes(image), kNeutralChroma);
 }
 
-inline Plane lumaOf(const ICImageDef& image) {
+template <int kPixelBytes>
+Samples<kPixelBytes> pixelsOf(const ICImageDef& image) {
     const auto width = static_cast<int>(image.uWidth);
-    return {image.imgPtr, width, static_cast<int>(image.uHeight), width};
+    return {image.imgPtr, width, static_cast<int>(image.uHeight), ptrdiff_t{width} * kPixelBytes};
+}
+
+inline Plane lumaOf(const ICImageDef& image) {
+    return pixelsOf<1>(image);
 }
 
 inline Planar planar(const ICImageDef& image) {

@@ -31,9 +31,7 @@ constexpr uint16_t roundToRgb565(Rgb colour) {
 /// RGB565 for 2 bytes a pixel; else the bytes R, G and B, and perhaps one more.
 template <int kPixelBytes>
 struct RgbPicture : Samples<kPixelBytes> {
-    explicit RgbPicture(const ICImageDef& image)
-        : Samples<kPixelBytes>{image.imgPtr, static_cast<int>(image.uWidth), static_cast<int>(image.uHeight),
-                               static_cast<ptrdiff_t>(image.uWidth) * kPixelBytes} {}
+    explicit RgbPicture(const ICImageDef& image) : Samples<kPixelBytes>(pixelsOf<kPixelBytes>(image)) {}
 
     Rgb colour(int x, int y) const {
         if constexpr (kPixelBytes == 2) {

@@ -115,6 +115,6 @@ int32_t IC_Blur(const ICImageDef* in, ICImageDef* out) {
 
 int32_t IC_Sharpen(const ICImageDef* in, ICImageDef* out) {
     return filter(in, out, [](Rgb565Picture picture, int x, int y) {
-        return (picture.colour(x, y) * 16 + sumAround(picture, x, y) * -1).map([](int sum) { return sum / 7; });
+        return (picture.colour(x, y) * 16 - sumAround(picture, x, y)).map([](int sum) { return sum / 7; });
     });
 }

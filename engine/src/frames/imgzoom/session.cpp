@@ -83,7 +83,7 @@ ICImageDef displayShape(const ICImageDef& picture, ICImageDef target, uint8_t fi
 }
 
 ZHandle** openSession(const ICImageDef& picture, const ICImageDef& target, uint8_t fitMode) {
-    std::unique_ptr<ZHandle*, HandleDeleter> handle(allocateZeroed<ZHandle*>().release());
+    std::unique_ptr<ZHandle*, HandleDeleter> handle(static_cast<ZHandle**>(wy_calloc(1, sizeof(void*))));
     if (!handle) return nullptr;
     ZHandle* session = *handle = allocateZeroed<ZHandle>().release();
     if (session == nullptr) return nullptr;
