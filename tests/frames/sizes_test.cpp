@@ -70,6 +70,13 @@ Operation onACopy(int32_t (*effect)(ICImageDef*)) {
     };
 }
 
+int32_t turnHalfInPlace(ICImageDef* picture) {
+    NV12PlaneDef planes[2];
+    prepareYUVNV12ImagePlane(planes, picture->uWidth, picture->uHeight, picture->imgPtr, picture->uWidth,
+                             picture->uHeight);
+    return WY_Rotate180NV12(0, planes, planes);
+}
+
 struct Family {
     enumImageFormat from, to;
     std::vector<Operation> operations;
@@ -108,24 +115,24 @@ TEST(AnySize, ConversionsAndEffects) {
               return std::vector<Size>{in, {(in.width + 1) & ~1U, (in.height + 1) & ~1U}, {in.width - 1, in.height}};
           });
 
-    sweep(
-        {{kNv12,
-          kNv12,
-          {GreyScale_YUV_LinePack, Sepia_YUV_LinePack, Emboss_Yuv_LinePack, YUV_Sharpen_LinePack, YUV_Solarize_Linepack,
-           YUV_Blur_LinePack, YUV_Posterize_lp, YUV_GenerateRandomNoiseType_LinePack,
-           onACopy(Sepia_YUV_LinePack_Preview), onACopy(Lomo_YUV_LinePack), onACopy(Old_Film_Effect),
-           onACopy(LensEffect), onACopy(TOLVLENS_CartoonEffect_Mean8H), onACopy(IC_convert_ycbcr420lp_to_ycrcb420lp)}},
-         {kPlanar,
-          kPlanar,
-          {GreyScale_YUV, Sepia_YUV, YUV_Blur5x_opt, YUV_Emboss, YUV_Sharpen, YUV_Negative, YUV_Solarize,
-           with(YUV_Posterize, 3), with(YUV_GenerateRandomNoiseType, UINT32_MAX), onACopy(GreyScale_YUV_Preview),
-           onACopy(Sepia_YUV_Preview), onACopy(YUV_Sharpen_Preview), onACopy(YUV_Negative_preview),
-           onACopy(YUV_Solarize_Preview)}},
-         {kRgb565,
-          kRgb565,
-          {IC_Emboss, IC_GreyScale, IC_Blur, IC_Negative, IC_Sharpen, with(IC_BlackAndWhite, 9), with(IC_Sepia, 200),
-           with(IC_Noise, UINT32_MAX), with(IC_Posterize, 3), with(IC_Solarize, 9)}}},
-        [](Size in) { return std::vector{in}; });
+    sweep({{kNv12,
+            kNv12,
+            {GreyScale_YUV_LinePack, Sepia_YUV_LinePack, Emboss_Yuv_LinePack, YUV_Sharpen_LinePack,
+             YUV_Solarize_Linepack, YUV_Blur_LinePack, YUV_Posterize_lp, YUV_GenerateRandomNoiseType_LinePack,
+             onACopy(Sepia_YUV_LinePack_Preview), onACopy(Lomo_YUV_LinePack), onACopy(Old_Film_Effect),
+             onACopy(LensEffect), onACopy(TOLVLENS_CartoonEffect_Mean8H), onACopy(IC_convert_ycbcr420lp_to_ycrcb420lp),
+             onACopy(turnHalfInPlace)}},
+           {kPlanar,
+            kPlanar,
+            {GreyScale_YUV, Sepia_YUV, YUV_Blur5x_opt, YUV_Emboss, YUV_Sharpen, YUV_Negative, YUV_Solarize,
+             with(YUV_Posterize, 3), with(YUV_GenerateRandomNoiseType, UINT32_MAX), onACopy(GreyScale_YUV_Preview),
+             onACopy(Sepia_YUV_Preview), onACopy(YUV_Sharpen_Preview), onACopy(YUV_Negative_preview),
+             onACopy(YUV_Solarize_Preview)}},
+           {kRgb565,
+            kRgb565,
+            {IC_Emboss, IC_GreyScale, IC_Blur, IC_Negative, IC_Sharpen, with(IC_BlackAndWhite, 9), with(IC_Sepia, 200),
+             with(IC_Noise, UINT32_MAX), with(IC_Posterize, 3), with(IC_Solarize, 9)}}},
+          [](Size in) { return std::vector{in}; });
 }
 
 TEST(AnySize, ScalersAndRotations) {
