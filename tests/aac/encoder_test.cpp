@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include <cstring>
+#include <utility>
 
 #include "common/syntax.h"
 #include "fixtures.h"

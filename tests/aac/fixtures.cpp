@@ -61,6 +61,52 @@ Frames encodeWithCore(int mpegVersion, int objectSelector, const TOLV_MPEG4AACEn
     return frames;
 }
 
+TOLV_MPEG4AACDecParams decoderParams(uint32_t headerType, uint32_t channels, uint32_t sampleRate, uint32_t objectType) {
+    return {headerType, objectType, sampleRate, channels, 0, 0, 0, 0, {}};
+}
+
+Decoder::Decoder(const TOLV_MPEG4AACDecParams& params) : handle_(TOLV_MPEG4AACDecCreate()) {
+    EXPECT_EQ(TOLV_MPEG4AACDecInit(handle_), 0);
+    EXPECT_EQ(TOLV_MPEG4AACDecSetParam(handle_, &params), 0);
+}
+
+Decoder::~Decoder() {
+    EXPECT_EQ(TOLV_MPEG4AACDecDenit(handle_), 0);
+}
+
+Decoder::Block Decoder::decodeBlock(std::span<const uint8_t> bytes) {
+    Block block{0, 0, 0, Pcm(TOLV_AACDEC_PCM_SAMPLES, 0x5A5A)};
+    block.status = TOLV_MPEG4AACDecode(handle_, bytes.data(), bytes.size(), block.pcm.data(), &block.consumed);
+    TOLV_MPEG4AACDecParams report{};
+    EXPECT_EQ(TOLV_MPEG4AACDecGetParam(handle_, &report), 0);
+    EXPECT_EQ(static_cast<int32_t>(report.status), block.status);
+    EXPECT_LE(block.consumed, bytes.size());
+    block.channels = report.channels;
+    block.pcm.resize(report.sampleCount);
+    return block;
+}
+
+Pcm Decoder::decode(std::span<const uint8_t> stream) {
+    Pcm pcm;
+    while (!stream.empty()) {
+        const Block block = decodeBlock(stream);
+        EXPECT_EQ(block.status, 0) << "behind sample " << pcm.size();
+        if (block.status != 0) break;
+        pcm.insert(pcm.end(), block.pcm.begin(), block.pcm.end());
+        stream = stream.subspan(block.consumed);
+    }
+    return pcm;
+}
+
+Pcm decodeStream(std::span<const uint8_t> stream, bool duplicateMono) {
+    TOLV_MPEG4AACDecParams params{};
+    params.headerType = TOLV_AACDEC_HEADER_RAW;
+    params.duplicateMono = duplicateMono;
+    uint32_t headerBytes = 0;
+    EXPECT_EQ(TOLV_MPEG4DecParseHeader(stream.data(), &headerBytes, &params), 0);
+    return Decoder(params).decode(stream.subspan(headerBytes));
+}
+
 Bytes join(const Frames& frames) {
     Bytes stream;
     for (const Bytes& frame : frames) stream.insert(stream.end(), frame.begin(), frame.end());

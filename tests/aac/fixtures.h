@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvorel/aac_decoder.h"
 #include "nuvorel/aac_encoder.h"
 #include "support/files.h"
 #include "support/signal.h"
@@ -39,6 +40,35 @@ private:
 
 /// As Encoder::encode for whole frames, through the core entries and in memory that was not cleared.
 Frames encodeWithCore(int mpegVersion, int objectSelector, const TOLV_MPEG4AACEncParams& params, Pcm pcm);
+
+TOLV_MPEG4AACDecParams decoderParams(uint32_t headerType, uint32_t channels, uint32_t sampleRate = 44100,
+                                     uint32_t objectType = 1);
+
+class Decoder {
+public:
+    struct Block {
+        int32_t status;
+        uint32_t consumed;
+        uint32_t channels;
+        Pcm pcm;
+    };
+
+    explicit Decoder(const TOLV_MPEG4AACDecParams& params);
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+    ~Decoder();
+
+    TOLV_MPEG4AACDecContext* handle() const { return handle_; }
+    Block decodeBlock(std::span<const uint8_t> bytes);
+    /// Every block must succeed.
+    Pcm decode(std::span<const uint8_t> stream);
+
+private:
+    TOLV_MPEG4AACDecContext* handle_;
+};
+
+/// Decodes a stream that begins with a header of any kind, as an application would.
+Pcm decodeStream(std::span<const uint8_t> stream, bool duplicateMono = false);
 
 Bytes join(const Frames& frames);
 

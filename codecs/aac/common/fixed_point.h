@@ -29,9 +29,9 @@ constexpr int32_t mulhi(int32_t value, int16_t factor) {
     return static_cast<int32_t>(int64_t{value} * factor >> 16);
 }
 
-/// Takes any count: far to the right leaves the sign, and a negative count shifts left and saturates.
-constexpr int32_t shiftRight(int32_t value, int count) {
-    return count >= 0 ? value >> std::min(count, 31) : saturate32(int64_t{value} << std::min(-count, 31));
+/// Takes any count: far to the right leaves the sign, and a negative count shifts left. The result saturates.
+constexpr int32_t shiftRight(int64_t value, int count) {
+    return saturate32(count >= 0 ? value >> std::min(count, 63) : int64_t{saturate32(value)} << std::min(-count, 31));
 }
 
 /// The same for a block, deciding once.
@@ -61,6 +61,18 @@ inline int32_t maxArray(std::span<const int32_t> values) {
     int32_t bits = 0;
     for (const int32_t value : values) bits |= saturatedMagnitude(value);
     return bits;
+}
+
+/// Shifts the values so that the largest has `bits` bits. @return the shift, left when positive; 0 when all are 0.
+inline int normalise(std::span<int32_t> values, int bits) {
+    const int length = bitLength(maxArray(values));
+    if (length == 0) return 0;
+    if (length > bits) {
+        for (int32_t& value : values) value >>= length - bits;
+    } else {
+        for (int32_t& value : values) value <<= bits - length;
+    }
+    return bits - length;
 }
 
 }  // namespace nuvorel::aac

@@ -22,6 +22,7 @@ inline constexpr int kScalefactorBias = 60;
 inline constexpr uint32_t kAdtsSyncWord = 0xFFF;
 
 using Spectrum = std::array<int32_t, kFrameLength>;
+using QuantisedSpectrum = std::array<int16_t, kFrameLength>;
 
 enum class WindowSequence : uint8_t {
     ONLY_LONG_SEQUENCE,
@@ -50,7 +51,13 @@ constexpr bool isIntensity(int book) {
     return book == INTENSITY_HCB2 || book == INTENSITY_HCB;
 }
 
+/// The values of ms_mask_present.
+enum MsMask : uint8_t { kMsOff, kMsPerBand, kMsAllBands };
+
 enum AudioObjectType : uint8_t { kAacMain = 1, kAacLc = 2, kErAacLc = 17, kErAacLd = 23 };
+
+/// A fill element's count of this value is followed by eight more bits.
+inline constexpr int kFillEscapeCount = 15;
 
 /// The fields whose size in bits depends on the kind of window.
 struct FieldWidths {

@@ -8,9 +8,9 @@ namespace {
 
 /// From the lowest index, -kSteps, upward.
 template <int kSteps>
-constexpr auto kReflections = table::tabulate<int32_t, 2 * kSteps>(30, [](int position) {
+constexpr auto kReflections = fixedTable<int32_t, 2 * kSteps>(30, [](int position) {
     const int index = position - kSteps;
-    return table::sine(index * table::kPi / 2 / (index < 0 ? kSteps + 0.5 : kSteps - 0.5));
+    return math::sin(index * kPi / 2 / (index < 0 ? kSteps + 0.5 : kSteps - 0.5));
 });
 
 int64_t timesQ30(int32_t value, int32_t factor) {

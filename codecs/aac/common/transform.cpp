@@ -5,8 +5,6 @@
 namespace nuvorel::aac {
 namespace {
 
-using table::kPi;
-
 constexpr int kLongPoints = kFrameLength / 2;
 constexpr int kShortPoints = kShortLength / 2;
 
@@ -17,7 +15,7 @@ struct Twiddle {
 
 template <int kPoints>
 constexpr std::array<int16_t, kPoints> rotations(double (*function)(double)) {
-    return table::tabulate<int16_t, kPoints>(15, [=](int n) { return function(kPi * (n + 0.125) / (2 * kPoints)); });
+    return fixedTable<int16_t, kPoints>(15, [=](int n) { return function(kPi * (n + 0.125) / (2 * kPoints)); });
 }
 
 /// For each butterfly of a radix-4 stage, the twiddles of its second to fourth output.
@@ -27,8 +25,7 @@ constexpr auto kStageTwiddles = [] {
     for (int j = 0; j < kLength / 4; ++j) {
         for (int output = 1; output <= 3; ++output) {
             const double angle = 2 * kPi * j * output / kLength;
-            twiddles[j][output - 1] = {table::toFixed<int16_t>(table::cosine(angle), 15),
-                                       table::toFixed<int16_t>(table::sine(angle), 15)};
+            twiddles[j][output - 1] = {toFixed<int16_t>(math::cos(angle), 15), toFixed<int16_t>(math::sin(angle), 15)};
         }
     }
     return twiddles;
@@ -138,10 +135,10 @@ void AACEnc_postTwiddle(const Complex* input, const int16_t* cosine, const int16
 
 }  // namespace
 
-constexpr std::array<int16_t, kLongPoints> AACEnc_cosine_array_2048 = rotations<kLongPoints>(table::cosine);
-constexpr std::array<int16_t, kLongPoints> AACEnc_sine_array_2048 = rotations<kLongPoints>(table::sine);
-constexpr std::array<int16_t, kShortPoints> AACEnc_cosine_array_256 = rotations<kShortPoints>(table::cosine);
-constexpr std::array<int16_t, kShortPoints> AACEnc_sine_array_256 = rotations<kShortPoints>(table::sine);
+constexpr std::array<int16_t, kLongPoints> AACEnc_cosine_array_2048 = rotations<kLongPoints>(math::cos);
+constexpr std::array<int16_t, kLongPoints> AACEnc_sine_array_2048 = rotations<kLongPoints>(math::sin);
+constexpr std::array<int16_t, kShortPoints> AACEnc_cosine_array_256 = rotations<kShortPoints>(math::cos);
+constexpr std::array<int16_t, kShortPoints> AACEnc_sine_array_256 = rotations<kShortPoints>(math::sin);
 
 void negatedDct4(std::span<int32_t> values, const int16_t* cosine, const int16_t* sine, TransformWork& work) {
     AACEnc_preTwiddle(values, cosine, sine, work.input.data());

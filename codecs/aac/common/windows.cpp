@@ -5,11 +5,9 @@
 namespace nuvorel::aac {
 namespace {
 
-using table::kPi;
-
 template <int kLength>
 constexpr std::array<int16_t, kLength> sineWindow() {
-    return table::tabulate<int16_t, kLength>(15, [](int n) { return table::sine(kPi * (n + 0.5) / (2 * kLength)); });
+    return fixedTable<int16_t, kLength>(15, [](int n) { return math::sin(kPi * (n + 0.5) / (2 * kLength)); });
 }
 
 /// The modified Bessel function I0, given the square of its argument.
@@ -32,7 +30,7 @@ constexpr std::array<int16_t, kLength> kaiserBesselDerivedWindow(double alpha) {
         total += besselOfSquare(kPi * kPi * alpha * alpha * (1 - position * position));
         runningSums[j] = total;
     }
-    return table::tabulate<int16_t, kLength>(15, [&](int n) { return table::root<2>(runningSums[n] / total); });
+    return fixedTable<int16_t, kLength>(15, [&](int n) { return raise(runningSums[n] / total, 0.5); });
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 namespace nuvorel::aac {
 
 using SampleFrame = std::array<int16_t, kFrameLength>;
-using QuantisedSpectrum = std::array<int16_t, kFrameLength>;
 template <class T>
 using PerBand = std::array<T, kMaxLongBands>;
 /// A coefficient of a window stands for itself times 2^-exponent. A long block uses the first.

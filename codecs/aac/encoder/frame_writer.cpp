@@ -8,7 +8,6 @@ namespace {
 constexpr uint32_t kFrameWithConfig = 2;
 constexpr uint32_t kVariableRateFullness = 0x7FF;
 constexpr uint32_t kOneWindowGroup = 0x7F;
-constexpr int kMsMaskPerBand = 1;
 constexpr int kFillHeaderBits = 7;
 /// What a block must hold in front of its END element.
 constexpr int kLeastBlockBits = 5;
@@ -70,7 +69,7 @@ void AACEnc_WriteCPE(const AACEncInstance& instance, int left, BitWriter& out) {
     if (info.commonWindow) {
         AACEnc_WriteICSInfo(instance.streams[left], out);
         out.put(info.msMaskPresent, 2);
-        const int maskBits = info.msMaskPresent == kMsMaskPerBand ? instance.streams[left].maxSfb : 0;
+        const int maskBits = info.msMaskPresent == kMsPerBand ? instance.streams[left].maxSfb : 0;
         for (int band = 0; band < maskBits; ++band) out.put(info.msUsed[band], 1);
     }
     AACEnc_WriteICS(instance, left, info.commonWindow, out);
@@ -108,14 +107,13 @@ void AACEnc_WriteMPEG4Header(const AACEncInstance& instance, BitWriter& out) {
 }  // namespace
 
 void AACEnc_WriteAACFillBits(int bits, BitWriter& out) {
-    constexpr int kEscapeCount = 15;
-    constexpr int kLargestCount = kEscapeCount + UINT8_MAX;
+    constexpr int kLargestCount = kFillEscapeCount + UINT8_MAX;
     while (bits >= kFillHeaderBits) {
         const int count = std::min((bits - kFillHeaderBits) / 8, kLargestCount);
-        const bool escaped = count >= kEscapeCount;
+        const bool escaped = count >= kFillEscapeCount;
         out.put(ID_FIL, 3);
-        out.put(std::min(count, kEscapeCount), 4);
-        if (escaped) out.put(count - kEscapeCount, 8);
+        out.put(std::min(count, kFillEscapeCount), 4);
+        if (escaped) out.put(count - kFillEscapeCount, 8);
         out.putZeros(8 * (escaped ? count - 1 : count));
         bits -= kFillHeaderBits + 8 * count;
     }

@@ -13,12 +13,8 @@ inline void AACEnc_fBuffShift(std::span<int32_t> values, int rightShift) {
     shiftRight(values, rightShift);
 }
 
-/// Shifts the values so that the largest has `bits` bits. @return the shift, left when positive; 0 when all are 0.
 inline int AACEnc_norm_array_31_var_Y(std::span<int32_t> values, int bits) {
-    const int length = bitLength(maxArray(values));
-    if (length == 0) return 0;
-    shiftRight(values, length - bits);
-    return bits - length;
+    return normalise(values, bits);
 }
 
 /// Shifts the values left so that the largest has 31 bits. @return the shift; 31 when all are 0.

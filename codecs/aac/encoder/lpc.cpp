@@ -10,11 +10,9 @@ namespace {
 
 constexpr int kOrder = kTnsMaxShortOrder;
 constexpr int kHammingLength = 114;
-constexpr auto AACEnc_hamWinTable = table::tabulate<int16_t, kShortLength>(15, [](int n) {
-    return n < kHammingLength ? 0.54 - 0.46 * table::cosine(2 * table::kPi * n / (kHammingLength - 1)) : 0;
-});
-constexpr auto AACEnc_leakFactorTable =
-    table::tabulate<int16_t, kOrder>(15, [](int k) { return table::power(0.90625, k + 1); });
+constexpr auto AACEnc_hamWinTable = fixedTable<int16_t, kShortLength>(
+    15, [](int n) { return n < kHammingLength ? 0.54 - 0.46 * math::cos(2 * kPi * n / (kHammingLength - 1)) : 0; });
+constexpr auto AACEnc_leakFactorTable = fixedTable<int16_t, kOrder>(15, [](int k) { return raise(0.90625, k + 1); });
 
 /// Q15.
 constexpr int16_t kLargestStableReflection = 32750;

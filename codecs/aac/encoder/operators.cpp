@@ -6,8 +6,8 @@ namespace nuvorel::aac {
 namespace {
 
 constexpr int kLogSteps = 32;
-constexpr auto AACEnc_tablog = table::tabulate<int16_t, kLogSteps + 1>(
-    0, [](int i) { return INT16_MAX * table::binaryLog(1 + static_cast<double>(i) / kLogSteps); });
+constexpr auto AACEnc_tablog = fixedTable<int16_t, kLogSteps + 1>(
+    0, [](int i) { return INT16_MAX * math::log(1 + static_cast<double>(i) / kLogSteps) / std::numbers::ln2; });
 
 }  // namespace
 

@@ -12,21 +12,20 @@ namespace {
 constexpr int kPowerFractionBits = 6;
 constexpr int kMantissaBits = 12;
 constexpr int kLowestMantissa = 1 << (kMantissaBits - 1);
-constexpr auto AACEnc_pow3_4_tab = table::tabulate<uint32_t, 32>(
-    kPowerFractionBits, [](int exponent) { return table::power(table::fourthRoot(8), exponent); });
-constexpr auto AACEnc_pow3_4_tab_fract_10 = table::tabulate<uint16_t, kLowestMantissa + 1>(
-    15, [](int i) { return table::threeQuartersPower((kLowestMantissa + i) / (2.0 * kLowestMantissa)); });
+constexpr auto AACEnc_pow3_4_tab =
+    fixedTable<uint32_t, 32>(kPowerFractionBits, [](int exponent) { return raise(2, 0.75 * exponent); });
+constexpr auto AACEnc_pow3_4_tab_fract_10 = fixedTable<uint16_t, kLowestMantissa + 1>(
+    15, [](int i) { return raise((kLowestMantissa + i) / (2.0 * kLowestMantissa), 0.75); });
 
 /// 2^(1/16) to the powers 15 down to -15.
-constexpr auto AACEnc_pow_2_1_16 = table::tabulate<int32_t, 31>(
-    30, [](int k) { return table::power(table::fourthRoot(table::fourthRoot(2)), 15 - k); });
+constexpr auto AACEnc_pow_2_1_16 = fixedTable<int32_t, 31>(30, [](int k) { return raise(2, (15 - k) / 16.0); });
 
 /// What rounds a value between n and n + 1 to the one that is nearer once the decoder has taken the 4/3 power.
 constexpr int kValueFractionBits = 18;
 constexpr uint32_t kLastAdjustment = 812;
-constexpr auto AACEnc_adj43 = table::tabulate<uint32_t, kLastAdjustment + 1>(kValueFractionBits, [](int n) {
+constexpr auto AACEnc_adj43 = fixedTable<uint32_t, kLastAdjustment + 1>(kValueFractionBits, [](int n) {
     if (n == kLastAdjustment) return 0.5;
-    return n + 1 - table::threeQuartersPower((table::fourThirdsPower(n) + table::fourThirdsPower(n + 1)) / 2);
+    return n + 1 - raise((raise(n, 4.0 / 3) + raise(n + 1, 4.0 / 3)) / 2, 0.75);
 });
 
 int32_t threeQuartersPower(int32_t magnitude) {
