@@ -1,5 +1,6 @@
 #include "media/decoders/audio_decoder.h"
 #include "media/decoders/video_decoder.h"
+#include "media/encoders/audio_compressor.h"
 #include "media/encoders/video_compressor.h"
 #include "media/stream_types.h"
 #include "nuvorel/host/media.h"
@@ -7,11 +8,13 @@
 namespace nuvorel::host {
 namespace {
 
-std::unique_ptr<Compressor> makeCompressor(AVCodecID codec, MetaData& format) {
+std::unique_ptr<Compressor> makeCompressor(AVCodecID codec, const MetaData& format) {
     switch (codec) {
         case AV_CODEC_ID_H264:
         case AV_CODEC_ID_H263:
         case AV_CODEC_ID_MPEG4: return VideoCompressor::create(codec, format);
+        case AV_CODEC_ID_AAC: return makeAacCompressor(format);
+        case AV_CODEC_ID_AMR_NB: return makeAmrCompressor(format);
         default: return nullptr;
     }
 }
@@ -30,10 +33,6 @@ sp<MediaSource> makeCodec(const CodecRequest& request) {
         case AVMEDIA_TYPE_AUDIO: return AudioDecoder::create(request.format, request.source);
         default: return nullptr;
     }
-}
-
-sp<MediaWriter> makeWriter(const char*) {
-    return nullptr;
 }
 
 }  // namespace nuvorel::host

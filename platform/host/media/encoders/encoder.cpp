@@ -2,9 +2,12 @@
 
 namespace nuvorel::host {
 
-bool EncoderOutput::add(ByteView bytes, int64_t time, uint32_t flag) {
+bool EncoderOutput::add(ByteView bytes, int64_t time, Marks marks) {
     MediaBufferPtr buffer = lender_.lendCopy(bytes, time);
-    if (!buffer || (flag != 0 && !buffer->meta_data()->setInt32(flag, 1))) return false;
+    if (!buffer) return false;
+    for (const auto& [key, value] : marks) {
+        if (!buffer->meta_data()->setInt32(key, value)) return false;
+    }
     const std::lock_guard lock(mutex_);
     buffers_.push_back(std::move(buffer));
     changed_.notify_all();
@@ -61,14 +64,14 @@ void Encoder::run(std::unique_ptr<Compressor> compressor) {
     status_t status = OK;
     // After a failure the reader is told at once, but the input is still taken: its producer waits for room.
     while (status == OK && !stopping_) {
-        if (!sound) output_.setStatus(UNKNOWN_ERROR);
+        if (!sound) output_.setStatus(ERROR_ENCODING_FAILED);
         MediaBuffer* buffer = nullptr;
         status = source_->read(&buffer);
         MediaBufferPtr input(buffer);
         if (sound && status == OK && input) sound = compressor->compress(std::move(input), output_);
     }
     if (stopping_) status = ERROR_END_OF_STREAM;
-    output_.setStatus(sound && compressor->finish(output_) ? status : UNKNOWN_ERROR);
+    output_.setStatus(sound && compressor->finish(output_) ? status : ERROR_ENCODING_FAILED);
 }
 
 }  // namespace nuvorel::host

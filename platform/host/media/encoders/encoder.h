@@ -13,8 +13,10 @@ namespace nuvorel::host {
 /// Where a compressor's work goes: a queue without a bound, so that the input flows even when nobody reads.
 class EncoderOutput {
 public:
-    /// Queues a copy of `bytes`; `flag` is a key that is set to 1 on it, or 0. @return false without memory.
-    bool add(ByteView bytes, int64_t time, uint32_t flag = 0);
+    using Marks = std::initializer_list<std::pair<uint32_t, int32_t>>;
+
+    /// Queues a copy of `bytes` with these keys and values. @return false when memory is exhausted.
+    bool add(ByteView bytes, int64_t time, Marks marks = {});
 
     /// What `take` answers once the queue is empty; OK has it wait for more.
     void setStatus(status_t status);

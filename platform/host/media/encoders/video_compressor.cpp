@@ -114,9 +114,9 @@ VideoCompressor::VideoCompressor(CodecContext codec, const MetaData& format)
 bool VideoCompressor::writeConfiguration(EncoderOutput& output) {
     const ByteView header(codec_->extradata, codec_->extradata_size);
     if (codec_->codec_id == AV_CODEC_ID_H264) {
-        return output.add(h264::keepUnits(header, h264::isParameterSet), 0, kKeyIsCodecConfig);
+        return output.add(h264::keepUnits(header, h264::isParameterSet), 0, {{kKeyIsCodecConfig, 1}});
     }
-    return header.empty() || output.add(header, 0, kKeyIsCodecConfig);
+    return header.empty() || output.add(header, 0, {{kKeyIsCodecConfig, 1}});
 }
 
 bool VideoCompressor::compress(MediaBufferPtr input, EncoderOutput& output) {

@@ -14,7 +14,8 @@ enum : status_t {
     ERROR_UNSUPPORTED = -1010,
     ERROR_END_OF_STREAM = -1011,
     INFO_FORMAT_CHANGED = -1012,  ///< No buffer came; ask for the format again and read on.
-    UNKNOWN_ERROR = INT32_MIN,    ///< Also: the call is not allowed in the object's state.
+    ERROR_ENCODING_FAILED = -1100,
+    UNKNOWN_ERROR = INT32_MIN,  ///< Also: the call is not allowed in the object's state.
 };
 
 inline constexpr char MEDIA_MIMETYPE_VIDEO_AVC[] = "video/avc";

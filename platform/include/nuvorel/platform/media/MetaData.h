@@ -53,6 +53,8 @@ enum : uint32_t {
     kKeyTime = fourCharacterCode("time"),           ///< Of a buffer: 64 bits, its presentation time in microseconds.
     kKeyDecodingTime = fourCharacterCode("decT"),   ///< Of a buffer: 64 bits, microseconds.
     kKeyIsCodecConfig = fourCharacterCode("conf"),  ///< Of a buffer: 1 when it holds a codec's configuration.
+    kKeyEncoderDelay = fourCharacterCode("edly"),   ///< Of such a buffer: the samples that precede the audio itself.
+    kKeyIsFiller = fourCharacterCode("fill"),  ///< Of a buffer: 1 for silence after the end, which no file is to hold.
 };
 
 /// Describes a file, a stream or a buffer. Several threads may find at once, but none beside one that sets.
