@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "input_file.h"
 #include "nuvorel/Trans_ImageCodecAbstraction.h"
@@ -26,6 +27,25 @@ bool mayBeHugeJpeg(std::span<const uint8_t> bytes) {
     return false;
 }
 
+/// Gives every chunk its right checksum: libpng would refuse nearly every mutation for a wrong one.
+std::vector<uint8_t> withPngChecksums(std::span<const uint8_t> bytes) {
+    constexpr size_t kSignatureBytes = 8;
+    constexpr size_t kFramingBytes = 12;  // length, type and checksum
+    std::vector<uint8_t> png(bytes.begin(), bytes.end());
+    for (size_t chunk = kSignatureBytes; chunk + kFramingBytes <= png.size();) {
+        const size_t length = read_4_bytes_buf(&png[chunk]);
+        if (length > png.size() - chunk - kFramingBytes) break;
+        uint32_t crc = ~0U;
+        for (const uint8_t byte : std::span(png).subspan(chunk + 4, length + 4)) {
+            crc ^= byte;
+            for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+        }
+        chunk += length + kFramingBytes;
+        write_4_bytes_buf(&png[chunk - 4], ~crc);
+    }
+    return png;
+}
+
 void play(const std::string& path, uint32_t pngMode) {
     static iKrTrack* const track = iKrTrack::getImageTrackObject();  // its buffer is too large to make every time
     track->setImageOutputProperties(kWidth, kHeight);
@@ -43,7 +63,7 @@ void play(const std::string& path, uint32_t pngMode) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span bytes(data, size);
     if (size > 0 && bytes[0] == 0x89) {
-        const std::string path = inputFile("still.png", bytes);
+        const std::string path = inputFile("still.png", withPngChecksums(bytes));
         play(path, KR_PNG_NV12);
         play(path, KR_PNG_RAW_ROWS);
     } else if (!mayBeHugeJpeg(bytes)) {

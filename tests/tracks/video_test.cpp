@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "nuvorel/KrCommonTrack.h"
+#include "nuvorel/hw_post_processing.h"
 #include "support/log_capture.h"
 #include "tracks/fixtures.h"
 #include "tracks/scripted_file.h"
@@ -209,6 +211,24 @@ TEST_F(Video, AFrameThatIsKeptStaysValidAndIsTakenBackAtTheEnd) {
     const LogCapture log;
     EXPECT_EQ(track->deInit(), kSuccess);
     EXPECT_TRUE(log.contains("KrVideoTrack::deInit() free the MediaBuffer"));
+}
+
+TEST_F(Video, AnOpenTrackCanBeDeletedButKeepsItsConnectionAndSurface) {
+    const std::string path = makeNumberedClip(30, 0.5);
+    const size_t descriptors = openDescriptorCount();
+    iKrTrack* track = openVideo(path).release();
+    void* frame = nullptr;
+    void* surface = nullptr;
+    uint32_t time = 0;
+    uint32_t size = 0;
+    EXPECT_EQ(track->decodeAFrame(&frame, &time, &size), kSuccess);
+    EXPECT_EQ(track->getClosestIFrameTimeStamp(&time), kSuccess);
+    track->getHwPPHandle(&surface);
+    iKrTrack::delTrackObject(track);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(host::codecServiceConnections(), 1);
+    KrCommonTrack::disconnectOMXClient();
+    wyHWDestorySurface(surface);
 }
 
 }  // namespace
