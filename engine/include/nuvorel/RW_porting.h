@@ -52,6 +52,8 @@ NUVOREL_API int32_t rw_wrap_Strcmp(const char* a, const char* b);
 NUVOREL_API void rw_wrap_Sleep(uint32_t milliseconds);
 NUVOREL_API uint32_t rw_wrap_gettickcount();
 NUVOREL_API void swap(int32_t& a, int32_t& b);
+/// Exchanges the two bytes of a 16-bit field in place. @return 1.
+NUVOREL_API uint32_t reverse_2_bytes(void* field);
 
 // The one mutex that all writers share. It lives from its first user's wy_create_mutex to its last user's
 // wy_destroy_mutex.

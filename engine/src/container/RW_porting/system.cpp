@@ -14,6 +14,12 @@ uint32_t rw_wrap_SeekFile(int32_t descriptor, int32_t whence, int64_t offset) {
     return 0;
 }
 
+uint32_t reverse_2_bytes(void* field) {
+    auto* bytes = static_cast<uint8_t*>(field);
+    std::swap(bytes[0], bytes[1]);
+    return 1;
+}
+
 // clang-format off
 int32_t rw_wrap_CreateFile(const char* path, int32_t) { return wy_create_file(path, WY_FILE_READ_WRITE); }
 uint32_t rw_wrap_ReadFile(int32_t descriptor, void* buffer, int32_t length, int32_t* count) {

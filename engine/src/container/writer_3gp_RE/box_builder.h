@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "container/file_format.h"
+#include "nuvorel/RW_porting.h"
 #include "nuvorel/bit_stream.h"
 #include "nuvorel/wys_util.h"
 #include "services/scope_exit.h"
@@ -30,7 +31,11 @@ public:
     BoxBuilder& u8(uint32_t value) { return bits(value, 8); }
     BoxBuilder& u16(uint32_t value) { return bits(value, 16); }
     BoxBuilder& u32(uint32_t value) { return bits(value, 32); }
-    BoxBuilder& littleU16(uint32_t value) { return u8(value).u8(value >> 8); }
+    BoxBuilder& littleU16(uint32_t value) {
+        u16(value);
+        reverse_2_bytes(&storage_[size() - 2]);
+        return *this;
+    }
     BoxBuilder& littleU32(uint32_t value) { return littleU16(value).littleU16(value >> 16); }
 
     BoxBuilder& bytes(std::span<const uint8_t> data) {
