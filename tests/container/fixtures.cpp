@@ -29,6 +29,10 @@ Packets probePackets(const std::string& path, const std::string& stream) {
     return packets;
 }
 
+Packets slice(const Packets& packets, size_t first, size_t end) {
+    return {packets.begin() + first, packets.begin() + std::min(end, packets.size())};
+}
+
 std::vector<bool> keyFlags(const Packets& packets) {
     std::vector<bool> flags;
     for (const Packet& packet : packets) flags.push_back(packet.key);
@@ -64,6 +68,12 @@ Packets fakeVops(size_t count, size_t keyInterval, uint32_t duration) {
 Bytes amrFrame(uint32_t frameType, uint32_t seed) {
     constexpr size_t kPayloadBytes[16] = {12, 13, 15, 17, 19, 20, 26, 31, 5};
     return Bytes{static_cast<uint8_t>(frameType * 8 + 4)} + randomBytes(kPayloadBytes[frameType], seed + 1);
+}
+
+Packets amrFrames(size_t count) {
+    Packets frames;
+    for (uint32_t i = 0; i < count; ++i) frames.push_back({amrFrame(i % 8, i), 160});
+    return frames;
 }
 
 namespace {
@@ -103,6 +113,17 @@ void Mp4::setWord(std::string_view type, size_t offset, uint32_t value, int nth)
 
 void Mp4::set(std::string_view type, size_t offset, const Bytes& content, int nth) {
     std::copy(content.begin(), content.end(), bytes.begin() + find(type, nth) + offset);
+}
+
+void Mp4::replace(std::string_view type, const Bytes& content) {
+    const int track = has("trak", 1) ? 1 : 0;
+    const size_t start = find(type, track);
+    const uint32_t size = word(type, 0, track);
+    setWord("moov", 0, word("moov", 0) + content.size() - size);
+    for (const char* parent : {"trak", "mdia", "minf", "stbl"}) {
+        setWord(parent, 0, word(parent, 0, track) + content.size() - size, track);
+    }
+    bytes = Bytes(bytes.begin(), bytes.begin() + start) + content + Bytes(bytes.begin() + start + size, bytes.end());
 }
 
 rw_app_info appInfo(uint32_t id, const std::string& directory) {
@@ -181,6 +202,34 @@ std::vector<std::string> TestWriter::temporaryFiles() const {
     std::vector<std::string> paths;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) paths.push_back(entry.path());
     return paths;
+}
+
+Mp4 writtenFile(const Packets& video, const Packets& audio, size_t run) {
+    TestWriter writer(tracks(RW_CODEC_MPEG4, RW_CODEC_AMR_NB, 1000));
+    writer.write(video, audio, run);
+    return Mp4(writer.finish());
+}
+
+TestReader::TestReader(const std::string& path) {
+    opened = init_reader_RE(path.c_str(), &properties, handle_) == 1;
+}
+
+Packets TestReader::readAll(Read read, uint32_t ending) {
+    Bytes buffer(1 << 16, 0xEE);
+    Packets packets;
+    RwFrameInfo frame{};
+    uint32_t result = 0;
+    while ((result = read(buffer.data(), &frame, handle_)) == RW_SUCCESS) {
+        packets.push_back({Bytes(buffer.begin(), buffer.begin() + frame.size), frame.duration});
+    }
+    EXPECT_EQ(result, ending) << "after " << packets.size() << " frames";
+    EXPECT_EQ(read(buffer.data(), &frame, handle_), ending) << "when asked again";
+    return packets;
+}
+
+int64_t TestReader::seek(uint32_t time, bool previousSync) {
+    uint32_t reached = 0;
+    return get_frame_nums_for_time_RE(time, &reached, previousSync, handle_) == 1 ? int64_t{reached} : -1;
 }
 
 }  // namespace nuvorel::test

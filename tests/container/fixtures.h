@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nuvorel/reader_3gp_RE.h"
 #include "nuvorel/writer_3gp_RE.h"
 #include "support/command.h"
 #include "support/files.h"
@@ -41,6 +42,7 @@ template <class T>
 
 /// @return the packets of stream "v" or "a" as the sample tables alone give them, judged by ffprobe.
 Packets probePackets(const std::string& path, const std::string& stream);
+Packets slice(const Packets& packets, size_t first, size_t end = SIZE_MAX);
 std::vector<bool> keyFlags(const Packets& packets);
 
 /// Pairs of hexadecimal digits, and text between single quotes; spaces elsewhere are ignored.
@@ -49,6 +51,8 @@ Bytes operator+(Bytes front, const Bytes& back);
 
 /// MPEG-4 Visual pictures of different sizes, every `keyInterval`th of them intra.
 Packets fakeVops(size_t count, size_t keyInterval, uint32_t duration);
+/// Frames of 20 ms in all eight modes.
+Packets amrFrames(size_t count);
 /// A storage-format frame whose header byte names `frameType`.
 Bytes amrFrame(uint32_t frameType, uint32_t seed);
 
@@ -63,6 +67,10 @@ struct Mp4 {
     void setWord(std::string_view type, size_t offset, uint32_t value, int nth = 0);
     /// Overwrites bytes from `offset` in the box on.
     void set(std::string_view type, size_t offset, const Bytes& content, int nth = 0);
+    /// Makes a box unknown to the reader.
+    void hide(std::string_view type, int nth = 0) { set(type, 4, hex("'free'"), nth); }
+    /// Puts `content` in the place of a box of the last track, whose parents keep their sizes in step.
+    void replace(std::string_view type, const Bytes& content);
     std::string save(const std::string& name = "edited.mp4") const { return scratchFile(name, bytes); }
 
     Bytes bytes;
@@ -104,6 +112,38 @@ public:
 
 private:
     writer_info* handle_;
+};
+
+/// Writes MPEG-4 Visual at 1000 units a second and AMR-NB at 8000, in runs of `run`. An empty list leaves its track
+/// out.
+Mp4 writtenFile(const Packets& video, const Packets& audio, size_t run = 1);
+
+class TestReader {
+public:
+    using Read = uint32_t (*)(void*, RwFrameInfo*, reader_info*);
+
+    /// Tries to open the file; `opened` tells.
+    explicit TestReader(const std::string& path);
+    explicit TestReader(const Mp4& file) : TestReader(file.save()) {}
+    TestReader(const TestReader&) = delete;
+    TestReader& operator=(const TestReader&) = delete;
+    ~TestReader() { delete_instance_reader(handle_); }
+
+    operator reader_info*() const { return handle_; }
+    reader_info* operator->() const { return handle_; }
+
+    /// Reads until a call answers something else than a frame, which must be `ending`.
+    Packets readAll(Read read, uint32_t ending = RW_NO_MORE_FRAMES);
+    Packets video(uint32_t ending = RW_NO_MORE_FRAMES) { return readAll(read_video_frame_RE, ending); }
+    Packets audio(uint32_t ending = RW_NO_MORE_FRAMES) { return readAll(read_audio_frame_RE_wrap, ending); }
+    /// @return the time reached; -1 on failure.
+    int64_t seek(uint32_t time, bool previousSync);
+
+    reader_properties properties{};
+    bool opened = false;
+
+private:
+    reader_info* handle_ = get_instance_reader();
 };
 
 }  // namespace nuvorel::test

@@ -178,8 +178,7 @@ TEST(WriterFailure, SurvivesEveryFailedAllocation) {
 
 TEST(WriterThreads, ShareOneWriterWhileOthersComeAndGo) {
     const Packets video = fakeVops(1500, 10, 3000);
-    Packets audio;
-    for (uint32_t i = 0; i < 1500; ++i) audio.push_back({amrFrame(i % 8, i), 160});
+    const Packets audio = amrFrames(1500);
 
     TestWriter writer(kBothTracks);
     TestWriter other;
