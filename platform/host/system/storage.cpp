@@ -1,5 +1,6 @@
 #include "nuvorel/platform/storage.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 3> kDevicePaths = {"/mnt/sdcard", "/data/data/com.zet.android.app.wy",
                                                           "/dev/video2"};
+
+constexpr const char* kSystemFolder = "/system";
 
 /// The folders that a device has before the application first runs.
 constexpr std::array kStandingFolders = {"/mnt/sdcard", "/data/data/com.zet.android.app.wy/files", "/dev"};
@@ -48,10 +51,29 @@ private:
     pid_t creator_ = 0;
 };
 
+bool isBelow(std::string_view path, std::string_view folder) {
+    return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 bool isDevicePath(std::string_view path) {
-    return std::any_of(kDevicePaths.begin(), kDevicePaths.end(), [path](std::string_view prefix) {
-        return path.starts_with(prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/');
-    });
+    return std::any_of(kDevicePaths.begin(), kDevicePaths.end(),
+                       [path](std::string_view folder) { return isBelow(path, folder); });
+}
+
+/// Where the build or the installation put the device's system folder: beside this library.
+const std::string& firmwareRoot() {
+    static const std::string root = [] {
+        Dl_info library{};
+        if (dladdr(kSystemFolder, &library) == 0) return std::string();
+        std::error_code ignored;
+        return (fs::absolute(library.dli_fname, ignored).parent_path() / "nuvorel").string();
+    }();
+    return root;
+}
+
+/// A device starts every process with its system folder named in the environment.
+__attribute__((constructor)) void announceSystemFolder() {
+    setenv("ANDROID_ROOT", kSystemFolder, /*overwrite=*/0);
 }
 
 }  // namespace
@@ -70,6 +92,8 @@ platform::SystemPath platform::systemPath(const char* devicePath) {
     if (isDevicePath(devicePath)) {
         root = host::storageRoot().c_str();
         if (root[0] == '\0') return path;
+    } else if (isBelow(devicePath, kSystemFolder)) {
+        root = firmwareRoot().c_str();
     }
     const int length = std::snprintf(path.text, sizeof path.text, "%s%s", root, devicePath);
     if (length < 0 || static_cast<size_t>(length) >= sizeof path.text) path.text[0] = '\0';

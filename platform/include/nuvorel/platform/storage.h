@@ -15,7 +15,8 @@ struct SystemPath {
 };
 
 /// Every path that the engine opens, creates or removes passes through here. A device answers the path itself; the
-/// host moves external storage and the application's data folder below a private directory. Any thread may call it.
+/// host moves external storage and the application's data folder below a private directory, and finds the system
+/// folder beside its own library. Any thread may call it.
 /// @return the empty path, which no system call accepts, when `devicePath` is null or too long.
 NUVOREL_API SystemPath systemPath(const char* devicePath);
 
