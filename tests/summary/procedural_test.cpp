@@ -1,0 +1,139 @@
+#include <cstdlib>
+#include <random>
+
+#include "clips.h"
+#include "drawing.h"
+#include "nuvorel/WYVideoSummary.h"
+#include "support/command.h"
+
+namespace nuvorel::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Procedural : public WithPostProcessing {};
+
+/// Thirty seconds, shown at that size: the wall turns bright at 8 s, and someone is there from 18 s to 23 s.
+std::string clipWithFace(int width, int height, const std::string& options = "") {
+    const Drawing pictures[] = {Drawing(width, height, 60), Drawing(width, height, 200),
+                                Drawing(width, height, 200).face(width / 2.0, height / 2.0, 30)};
+    Bytes frames;
+    for (int second = 0; second < 30; ++second) {
+        const Bytes& pixels = pictures[second < 8 ? 0 : second < 18 || second >= 23 ? 1 : 2].pixels;
+        frames.insert(frames.end(), pixels.begin(), pixels.end());
+    }
+    return makeMedia("face.mp4",
+                     format("-f rawvideo -pix_fmt gray -s %dx%d -r 1 -i %s %s -pix_fmt yuv420p -c:v libx264 "
+                            "-preset ultrafast -g 1",
+                            width, height, scratchFile("frames", frames).c_str(), options.c_str()));
+}
+
+TEST_F(Procedural, AnInstanceServesOneRun) {
+    Storyboard input;
+    input.addEdit(input.add(kImageElement, "still.jpg", 0, 38000), 6, 0, 2);
+    input.addEdit(input.add(7, "other", 0, 9000), 6, 0, 2);
+    VideoSummarizerInstance* instance = get_instance_summarizer();
+    EXPECT_EQ(Get_Video_Summary_Optimal_Time(&input, 0, instance), 25632U);
+    EXPECT_EQ(Set_And_Start_Video_Summarizer(nullptr, 2000, 0, instance), 47);
+    EXPECT_EQ(Set_And_Start_Video_Summarizer(&input, 2000, 0, nullptr), 47);
+    EXPECT_EQ(Set_And_Start_Video_Summarizer(&input, 2000, 0, instance), 1);
+    structTranscodeElement* summary = Get_Video_Summary(instance);
+    EXPECT_EQ(Set_And_Start_Video_Summarizer(&input, 5000, 0, instance), 47);
+    EXPECT_EQ(Delete_Video_Summarizer_Instance(&instance), 1);
+    EXPECT_EQ(Delete_Video_Summarizer_Instance(&instance), 47);
+
+    ASSERT_EQ(piecesFrom(summary->pVideoElements), (Pieces{{0, 0, 2000}, {1, 0, 0}}));
+    EXPECT_EQ(summary->pVideoElements->next->pcInpFileName, nullptr);
+    EXPECT_EQ(Free_Video_Summary_Elements(&summary), 1);
+    EXPECT_EQ(Free_Video_Summary_Elements(&summary), 1);
+
+    instance = get_instance_summarizer();
+    EXPECT_EQ(Stop_Video_Summarizer(instance), 1);
+    EXPECT_EQ(Get_Video_Summary_Optimal_Time(&input, 0, instance), 47U);
+    EXPECT_EQ(Set_And_Start_Video_Summarizer(&input, 2000, 0, instance), 47);
+    StoryboardPtr(Get_Video_Summary(instance)).reset();
+    Delete_Video_Summarizer_Instance(&instance);
+
+    Storyboard empty;
+    EXPECT_EQ(summarizeProcedurally(empty, 2000).result, kSuccess);
+}
+
+TEST_F(Procedural, AFaceDecidesWhenFacesAreWeightedAndCanBeFound) {
+    Storyboard input;
+    input.add(kVideoElement, clipWithFace(320, 192), 0, 30000);
+    EXPECT_EQ(summarizeProcedurally(input, 4000, 50).pieces(), (Pieces{{0, 18000, 22000}}));
+    EXPECT_EQ(summarizeProcedurally(input, 10000, 99).pieces(), (Pieces{{0, 8000, 13000}, {0, 18000, 23000}}));
+    EXPECT_EQ(summarizeProcedurally(input, 4000, 100).pieces(), (Pieces{{0, 8000, 12000}}));
+    EXPECT_EQ(autoEdit(input, 4000, 99).pieces(), autoEdit(input, 4000, 0).pieces());
+
+    const std::string root = std::getenv("ANDROID_ROOT");
+    unsetenv("ANDROID_ROOT");
+    EXPECT_EQ(summarizeProcedurally(input, 4000, 50).pieces(), (Pieces{{0, 8000, 12000}}));
+    setenv("ANDROID_ROOT", root.c_str(), 1);
+}
+
+TEST_F(Procedural, FindsAFaceInAClipThatWasShotUpright) {
+    const std::string sideways = clipWithFace(192, 320, "-vf transpose=clock");
+    Storyboard input;
+    input.add(kVideoElement, makeMedia("upright.mp4", "-i " + sideways + " -c copy -metadata:s:v rotate=90"), 0, 30000);
+    EXPECT_EQ(summarizeProcedurally(input, 4000, 50).pieces(), (Pieces{{0, 18000, 22000}}));
+    EXPECT_EQ(summarizeProcedurally(input, 4000, 100).pieces(), (Pieces{{0, 8000, 12000}}));
+}
+
+TEST_F(Procedural, KeepsEveryNarratedPart) {
+    Storyboard input;
+    input.add(kVideoElement, threeScenes(), 0, kScenesLength);
+    input.addNarration(10000, 20000);
+    EXPECT_THAT(summarizeProcedurally(input, 20000).pieces(),
+                ElementsAre(Piece{0, 0, 5000}, Piece{0, 10000, 20000}, startsAfter(kSecondCut)));
+
+    // Too little is left for both clips, so the second gives its narration alone and is not even opened.
+    input.add(kVideoElement, "missing.mp4", 0, 60000);
+    input.addNarration(45000, 46000);
+    EXPECT_EQ(summarizeProcedurally(input, 12000).pieces(), (Pieces{{0, 0, 1000}, {0, 10000, 20000}, {1, 5000, 6000}}));
+}
+
+TEST_F(Procedural, NeedsNoSampleOfAClipThatLeavesNoChoice) {
+    Storyboard whole;
+    whole.add(kVideoElement, "missing.mp4", 1000, 6010);
+    EXPECT_EQ(summarizeProcedurally(whole, 5000).pieces(), (Pieces{{0, 1000, 6010}}));
+
+    Storyboard beyond;
+    beyond.add(kVideoElement, threeScenes(), 50000, 70000);
+    EXPECT_EQ(summarizeProcedurally(beyond, 12000).pieces(), (Pieces{{0, 50000, 62000}}));
+}
+
+TEST_F(Procedural, RandomStoryboardsGiveOrderlyPiecesOfTheRightLength) {
+    const std::string scenes = threeScenes(5);
+    std::mt19937 random(7);
+    const auto below = [&](uint32_t limit) { return static_cast<uint32_t>(random() % limit); };
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        Storyboard input;
+        uint32_t material = 0;
+        for (uint32_t count = 1 + below(3); count > 0; --count) {
+            const sElement& item = input.add(kVideoElement, scenes, below(15000), kScenesLength - below(15000));
+            material += item.End_time - item.Start_time;
+        }
+        uint32_t narrated = 0;
+        for (uint32_t time = below(30000); round % 2 == 0 && time + 4000 < material; time += 4000 + below(20000)) {
+            const uint32_t length = 1 + below(4000);
+            input.addNarration(time, time + length);
+            narrated += length;
+        }
+        const uint32_t duration = narrated + 1 + below(material - narrated);
+        const Outcome outcome = summarizeProcedurally(input, duration);
+        ASSERT_EQ(outcome.result, kSuccess);
+        uint32_t total = 0;
+        for (const Piece& clip : piecesFrom(input.pVideoElements)) {
+            total += checkedLength(outcome.pieces(), clip.group, clip.start, clip.end);
+        }
+        EXPECT_EQ(outcome.summary->full_movie_dur, total);
+        EXPECT_LE(total, duration + 50);
+        // Narration can leave a clip only a position with no room behind it, and the chunk there is not lengthened.
+        EXPECT_GE(total + 50, narrated == 0 ? duration : narrated + (duration - narrated) / 2);
+    }
+}
+
+}  // namespace
+}  // namespace nuvorel::test
