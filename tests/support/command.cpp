@@ -82,8 +82,8 @@ std::vector<int16_t> decodeAudio(const std::string& path, const std::string& inp
 }
 
 Bytes decodeVideo(const std::string& path, const std::string& pixelFormat, const std::string& outputOptions) {
-    return reinterpret<uint8_t>(ffmpeg("-noautorotate -i '" + path + "' -an -fps_mode passthrough " + outputOptions +
-                                       " -pix_fmt " + pixelFormat + " -f rawvideo -"));
+    return reinterpret<uint8_t>(ffmpeg("-noautorotate -i '" + path + "' -an -fps_mode passthrough -enc_time_base -1 " +
+                                       outputOptions + " -pix_fmt " + pixelFormat + " -f rawvideo -"));
 }
 
 }  // namespace nuvorel::test
