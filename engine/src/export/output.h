@@ -1,0 +1,36 @@
+// What follows from VtOutFileProperties.
+#pragma once
+
+#include <cstdint>
+
+#include "nuvorel/export_properties.h"
+
+namespace nuvorel {
+
+/// Where the container writer keeps its table files.
+inline constexpr const char* kTemporaryDirectory = "/mnt/sdcard/RW_LIB";
+
+/// The size of the buffer that a frame is converted into, and so the limit on the output's size.
+inline constexpr uint32_t kFrameBufferBytes = 1920 * 1080 * 2;
+
+/// The samples of each channel in one frame.
+inline constexpr uint32_t kAmrFrameSamples = 160;
+inline constexpr uint32_t kAacFrameSamples = 1024;
+inline constexpr uint32_t kMpegAudioFrameSamples = 1152;
+
+inline constexpr uint32_t kAmrFrameMilliseconds = 20;
+inline constexpr uint32_t kAmrSampleRate = 8000;
+
+constexpr uint64_t nv12Bytes(uint32_t width, uint32_t height) {
+    const uint64_t pixels = uint64_t{width} * height;
+    return pixels + pixels / 2;
+}
+
+uint64_t outputFrameBytes();
+
+/// @return the samples, of all channels, in one frame of the output's audio codec; 0 for an unknown codec.
+uint32_t outputAudioFrameSamples();
+
+bool isSoundScene();
+
+}  // namespace nuvorel

@@ -1,0 +1,32 @@
+#include "export/progress.h"
+
+uint32_t total_video_time_elapsed = 0;
+uint32_t transcoded_video_time = 0;
+uint32_t transcoded_audio_time = 0;
+uint32_t total_audio_time_elapsed = 0;
+uint32_t total_time_elapsed_for_audio = 0;
+
+namespace nuvorel {
+namespace {
+
+double carriedAudioTime = 0;
+
+}  // namespace
+
+void resetProgress() {
+    total_video_time_elapsed = 0;
+    transcoded_video_time = 0;
+    transcoded_audio_time = 0;
+    total_audio_time_elapsed = 0;
+    total_time_elapsed_for_audio = 0;
+    carriedAudioTime = 0;
+}
+
+void addTranscodedAudio(double milliseconds) {
+    carriedAudioTime += milliseconds;
+    const auto whole = static_cast<uint64_t>(carriedAudioTime);
+    transcoded_audio_time += static_cast<uint32_t>(whole);
+    carriedAudioTime -= static_cast<double>(whole);
+}
+
+}  // namespace nuvorel

@@ -1,0 +1,24 @@
+// How far the running export has come, in milliseconds. Only the export's thread uses these.
+#pragma once
+
+#include <cstdint>
+
+/// The windows of the items already passed: where on the time line the current item begins.
+extern uint32_t total_video_time_elapsed;
+
+/// Where on the time line the video and the audio written so far end.
+extern uint32_t transcoded_video_time;
+extern uint32_t transcoded_audio_time;
+
+/// The audio time that lies before an audio pass. An export keeps both at 0.
+extern uint32_t total_audio_time_elapsed;
+extern uint32_t total_time_elapsed_for_audio;
+
+namespace nuvorel {
+
+void resetProgress();
+
+/// Adds to transcoded_audio_time. Fractions of a millisecond are carried, so that items do not add up to a drift.
+void addTranscodedAudio(double milliseconds);
+
+}  // namespace nuvorel

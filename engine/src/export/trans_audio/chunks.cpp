@@ -1,0 +1,167 @@
+// From the decoder's buffers of any size to chunks, and from those to samples in the output's layout and rate.
+#include <algorithm>
+#include <cstring>
+
+#include "export/output.h"
+#include "export/trans_audio/resampler.h"
+#include "export/trans_audio/track.h"
+#include "nuvorel/iKrTrack.h"
+#include "nuvorel/wys_util.h"
+
+using namespace nuvorel;
+
+namespace {
+
+/// With this much input held, the converter runs without a new chunk.
+constexpr uint32_t kLeftoverFrames = 1152;
+constexpr uint32_t kFadeZoneMilliseconds = 2000;
+
+static_assert(kLeftoverFrames >= kConversionSpan && kLeftoverFrames + kChunkSamples <= kConverterInputSamples);
+
+uint32_t chunkFrames(const sAudioTrackProperties& track) {
+    return track.track_noofchannel == 2 ? kChunkSamples / 2 : kChunkSamples;
+}
+
+void markFadeZones(sAudioTrackProperties& track) {
+    const uint64_t done = track.track_AudioDurationDone;
+    printf_wy("1 audio duration done is %d\n", track.track_AudioDurationDone);
+    track.fadeOutZone = done + kFadeZoneMilliseconds >= track.track_AudioTotalDur;
+    track.fadeInZone = done < uint64_t{track.seek_time} + kFadeZoneMilliseconds;
+}
+
+/// Takes up to `wanted` samples from the held buffer, and hands it back once it is used up. @return how many.
+uint32_t takeHeldSamples(sAudioTrackProperties& track, int16_t* out, uint32_t wanted) {
+    const uint32_t count = std::min(wanted, track.decodedAudioBufferRemaining);
+    const auto* bytes = static_cast<const uint8_t*>(track.heldBuffer);
+    if (track.pcmFormat == KR_PCM_16_BIT) {
+        wy_memcpy(out, bytes + track.decodedAudioBufferOffset * sizeof(int16_t),
+                  static_cast<int32_t>(count * sizeof(int16_t)));
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = static_cast<int16_t>(bytes[track.decodedAudioBufferOffset + i] << 4);
+    }
+    track.decodedAudioBufferOffset += count;
+    track.decodedAudioBufferRemaining -= count;
+    if (track.decodedAudioBufferRemaining == 0) releaseHeldBuffer(track);
+    return count;
+}
+
+uint32_t decodeIntoHeldBuffer(sAudioTrackProperties& track) {
+    void* buffer = nullptr;
+    uint32_t time = 0;
+    uint32_t bytes = 0;
+    const uint32_t result = track.audioTrack->decodeAFrame(&buffer, &time, &bytes);
+    if (result != kSuccess || buffer == nullptr) return result;
+
+    track.heldBuffer = buffer;
+    track.decodedAudioBufferSize = track.pcmFormat == KR_PCM_16_BIT ? bytes / 2 : bytes;
+    track.decodedAudioBufferOffset = 0;
+    track.decodedAudioBufferRemaining = track.decodedAudioBufferSize;
+    printf_wy("outbuff size is %d, trackInfo->decodedAudioBufferOffset %d, trackInfo->decodedAudioBufferSize %d", bytes,
+              track.decodedAudioBufferOffset, track.decodedAudioBufferSize);
+    return kSuccess;
+}
+
+/// Fills DecodeBuffer_Mix. @return 1; 48 the track ended, and silence makes up the chunk; 24; the decoder's failure.
+uint32_t gatherChunk(uint32_t trackIndex, sAudioTrackProperties& track) {
+    uint32_t gathered = takeHeldSamples(track, track.DecodeBuffer_Mix, kChunkSamples);
+    while (gathered < kChunkSamples) {
+        const uint32_t result = decodeIntoHeldBuffer(track);
+        if (result == kSuccess) {
+            printf_wy("remaining samples is %d outBufSize %d", kChunkSamples - gathered, track.decodedAudioBufferSize);
+            gathered += takeHeldSamples(track, track.DecodeBuffer_Mix + gathered, kChunkSamples - gathered);
+        } else if (result == kFormatChanged) {
+            readTrackFormat(track);
+            if (!chooseConversion(trackIndex, track)) return kCodecNotCreated;
+            if (track.track_noofchannel == 2) gathered -= gathered % 2;  // or left and right change places for good
+        } else if (result == kEndOfStream) {
+            std::fill(track.DecodeBuffer_Mix + gathered, track.DecodeBuffer_Mix + kChunkSamples, 0);
+            return result;
+        } else {
+            printf_wy("decodeAFrame retuned Error : %d", result);
+            return result;
+        }
+    }
+    printf_wy("index %d outbuff size is %d, trackInfo->decodedAudioBufferRemaining %d", gathered,
+              track.decodedAudioBufferSize, track.decodedAudioBufferRemaining);
+    return kSuccess;
+}
+
+void countChunk(sAudioTrackProperties& track) {
+    track.chunkDuration = static_cast<float>(chunkFrames(track)) / static_cast<float>(track.track_samplingfreq) * 1000;
+    track.track_AudioDurationDone += static_cast<uint32_t>(track.chunkDuration);
+    track.decodedDuration += static_cast<uint32_t>(track.chunkDuration);
+    printf_wy("1 trackInfo->track_AudioDurationDone is  =  %d, trackInfo->track_AudioTotalDur = %d\n",
+              track.track_AudioDurationDone, track.track_AudioTotalDur);
+}
+
+/// At the track's end. @return whether it starts over.
+bool repeatTrack(uint32_t trackIndex, sAudioTrackProperties& track) {
+    constexpr uint32_t kSlackMilliseconds = 4;
+    printf_wy("Repeat audio remaining time is  =  %d\n", track.repeatRemainingTime);
+    printf_wy("trackInfo->track_AudioDurationDone is  =  %d, trackInfo->track_AudioTotalDur = %d\n",
+              track.track_AudioDurationDone, track.track_AudioTotalDur);
+
+    const uint32_t round = track.track_AudioTotalDur - track.seek_time;
+    if (track.repeatRemainingTime <= track.track_AudioTotalDur + kSlackMilliseconds ||
+        track.repeatRemainingTime <= round) {
+        printf_wy("no Repeat audio");
+        return false;
+    }
+    track.repeatRemainingTime -= round;
+    if (track.repeatRemainingTime < round) track.track_AudioTotalDur = track.repeatRemainingTime;
+    if (track_RepeatFile(track.sourceKind, trackIndex, track.track_frame_size, &track) != kSuccess) return false;
+    track.fadeInZone = track.fadeOutZone = 0;
+    return true;
+}
+
+/// Appends frames to the waiting samples. Mono output takes `left` alone; both advance by `stride` for each frame.
+void appendFrames(sAudioTrackProperties& track, const int16_t* left, const int16_t* right, uint32_t stride,
+                  uint32_t frames) {
+    const bool stereo = VtOutFileProperties.channel_cnt == 2;
+    for (uint32_t k = 0; k < frames; ++k) {
+        track.ReDecBuffer_Mix[track.track_OutBufSize++] = left[k * stride];
+        if (stereo) track.ReDecBuffer_Mix[track.track_OutBufSize++] = right[k * stride];
+    }
+}
+
+void appendChunk(sAudioTrackProperties& track) {
+    const uint32_t stride = kChunkSamples / chunkFrames(track);
+    appendFrames(track, track.DecodeBuffer_Mix, track.DecodeBuffer_Mix + stride - 1, stride, chunkFrames(track));
+}
+
+void appendConverted(uint32_t frames, uint32_t trackIndex, sAudioTrackProperties& track) {
+    VT_Resample_Audio(frames, trackIndex, &track);
+    appendFrames(track, track.track_outBuf1, track.track_outBuf2, 1, track.convertedCount);
+    printf_wy("Coming Out From VT_process_audio trackInfo->track_OutBufSize %d, isMono %d\n", track.track_OutBufSize,
+              VtOutFileProperties.channel_cnt == 1);
+}
+
+}  // namespace
+
+uint32_t VT_process_audio(uint32_t resample, uint8_t /*sourceKind*/, uint8_t /*outputCodec*/, uint32_t trackIndex,
+                          uint32_t /*frameSize*/, sAudioTrackProperties* track) {
+    if (track->mixInitialised == 0) return kAudioTrackEnded;
+    // The buffer has room for one chunk behind less than a frame, however often this is called between two mixes.
+    if (track->decodeNeeded == 0 || track->track_OutBufSize >= 2 * kMpegAudioFrameSamples) return kSuccess;
+
+    if (resample != 0 && track->track_inBufPos >= kLeftoverFrames) {
+        track->leftoverPass = 1;
+        track->track_inBufPos -= kLeftoverFrames;
+        appendConverted(kLeftoverFrames, trackIndex, *track);
+        return kSuccess;
+    }
+
+    markFadeZones(*track);
+    const uint32_t result = gatherChunk(trackIndex, *track);
+    if (result != kSuccess && result != kEndOfStream) return result;
+    countChunk(*track);
+    if (result == kEndOfStream && !repeatTrack(trackIndex, *track)) return kAudioTrackEnded;
+
+    if (track->resample != 0) {
+        appendConverted(chunkFrames(*track), trackIndex, *track);
+    } else {
+        appendChunk(*track);
+    }
+    return kSuccess;
+}

@@ -1,0 +1,29 @@
+// What the steps of the audio pass share about a track's record.
+#pragma once
+
+#include <cstdint>
+
+#include "nuvorel/trans_audio.h"
+
+namespace nuvorel {
+
+/// The samples, of all channels, in one decoded chunk.
+inline constexpr uint32_t kChunkSamples = 2304;
+
+/// Replaces trackPrimary_audioProperties by a fresh record. @return it; null when memory is exhausted.
+sAudioTrackProperties* createPrimaryTrack();
+
+/// Takes rate, channels and sample format from the open track.
+void readTrackFormat(sAudioTrackProperties& track);
+
+/// Sets the resample flag by the track's rate, and starts the converter when one is needed.
+/// @return false when the rate cannot be converted.
+[[nodiscard]] bool chooseConversion(uint32_t trackIndex, sAudioTrackProperties& track);
+
+/// Hands the held decoded buffer back, if there is one.
+void releaseHeldBuffer(sAudioTrackProperties& track);
+
+/// Opens the track's file again at its start time. Only the record is used. @return 1; 24.
+uint32_t track_RepeatFile(uint32_t sourceKind, uint32_t trackIndex, uint32_t frameSize, sAudioTrackProperties* track);
+
+}  // namespace nuvorel

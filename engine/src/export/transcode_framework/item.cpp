@@ -1,0 +1,66 @@
+#include "export/transcode_framework/item.h"
+
+#include "export/output.h"
+#include "export/progress.h"
+#include "export/trans_audio/audio_pass.h"
+#include "export/trans_audio/track.h"
+#include "export/transcode_framework/video_pass.h"
+#include "nuvorel/iKrTrack.h"
+#include "services/scope_exit.h"
+
+namespace nuvorel {
+namespace {
+
+uint32_t exportVideo(const sElement& item, WY_ContextInfo& context, VT_file_properties& request, uint32_t& playedTime) {
+    const ScopeExit closeTrack([&] {
+        if (context.elementTrack->isAlive()) context.elementTrack->deInit();
+    });
+    if (item.End_time == 0) {
+        printf_wy("Vt_Op_Elem: End time is zero\n");
+        return kBadArgument;
+    }
+    VideoPass pass(item, context);
+    const uint32_t result = pass.run(request);
+    playedTime = pass.playedTime();
+    return result;
+}
+
+uint32_t exportAudio(const sElement& item, writer_info* writer) {
+    printf_wy("audio transcoding starts here");
+    sAudioTrackProperties* track = createPrimaryTrack();
+    if (track == nullptr) return kOutOfMemory;
+    const ScopeExit closeTrack([] { VT_Dinit_Audio_Transcoding(); });
+    track->itemDuration = windowOf(item);
+
+    const auto recording = isSoundScene() ? SoundScene::recordingOf(item.pcInpFileName) : HeapArray<char>();
+    const char* source = isSoundScene() ? recording.data() : item.pcInpFileName;
+    if (source == nullptr) return kOutOfMemory;
+    uint32_t result = VT_Init_AudioMix_New(source, item.Start_time, item.End_time, 0, 0, item.Start_time, kPrimaryTrack,
+                                           &track_frame_size, track);
+    if (result != kSuccess) return result;
+
+    const uint32_t target = transcoded_video_time - std::min(transcoded_audio_time, transcoded_video_time);
+    result = VT_Start_Audio_Transcoding({kFullVolume, kNoFade, 0}, {}, {}, {}, 0, writer, target);
+    printf_wy(result == kSuccess ? "audio transcoding completed..\n" : "VT_Start_Audio_Transcoding Fail\n");
+    return result;
+}
+
+}  // namespace
+
+uint32_t VT_Op_Elm(const sElement* item, WY_ContextInfo* context, VT_file_properties* request) {
+    if (item == nullptr || context == nullptr || request == nullptr) {
+        printf_wy("Vt_Op_Elem: current_element/contextInfo is NULL\n");
+        return kBadArgument;
+    }
+
+    uint32_t playedTime = 0;
+    uint32_t result = exportVideo(*item, *context, *request, playedTime);
+    if (result == kSuccess && playedTime != 0) {
+        // Earlier items took their whole windows on the time line, however little they had to play.
+        result = writeSilenceUntil(total_video_time_elapsed, context->pFileWriterData);
+        transcoded_video_time = total_video_time_elapsed + playedTime;
+    }
+    return result == kSuccess ? exportAudio(*item, context->pFileWriterData) : result;
+}
+
+}  // namespace nuvorel

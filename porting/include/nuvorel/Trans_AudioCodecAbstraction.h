@@ -1,0 +1,53 @@
+// The export's one audio encoder of each kind. One thread at a time uses them.
+#pragma once
+
+#include <cstdint>
+
+#include "nuvorel/api.h"
+
+struct TOLV_AMRNBEncContext;
+struct TOLV_MPEG4AACEncContext;
+struct TOLV_MPEG4AACEncParams;
+
+namespace nuvorel {
+
+/// The room that one encoded frame of either codec needs.
+inline constexpr uint32_t kEncodedAudioFrameBytes = 1536;
+
+}  // namespace nuvorel
+
+/// Each is null while its encoder is closed.
+NUVOREL_API extern TOLV_AMRNBEncContext* AMRNBEncHandle;
+NUVOREL_API extern TOLV_MPEG4AACEncContext* MPEG4AACEncHandle;
+NUVOREL_API extern TOLV_MPEG4AACEncParams* MPEG4AACEncParam;
+
+/// Slots for the application; the engine leaves them null.
+NUVOREL_API extern void* AMRNBEncHandle_2;
+NUVOREL_API extern void* AMRNBDecHandle;
+NUVOREL_API extern void* AMRNBDecHandle_mix;
+NUVOREL_API extern void* MPEG4AACDecHandle;
+NUVOREL_API extern void* MPEG4AACDecHandle_mix;
+NUVOREL_API extern void* MPEG4AACDecParam;
+NUVOREL_API extern void* MPEG4AACDecParam_mix;
+
+// By the audio codec of VtOutFileProperties, with the results of result_codes.h.
+
+/// Whatever the result, VT_Dinit_Aencoder follows. @return 1, also for a codec without encoder; 24; 28 stop pending.
+NUVOREL_API uint32_t VT_Init_Aencoder();
+/// Encodes one frame into `out`, which holds kEncodedAudioFrameBytes. @return 1, with size 0 without an encoder; 19.
+NUVOREL_API uint32_t VT_Encode_Audio_Frame(const int16_t* pcm, char* out, uint32_t* outSize);
+/// Closes whichever encoders are open. @return 1; 25.
+NUVOREL_API uint32_t VT_Dinit_Aencoder();
+
+// Each codec by itself: 1 for success, 0 for failure. An init replaces an open encoder, and is followed by its dinit
+// whatever it answers.
+
+/// 12.2 kbit/s with DTX; 160 samples give one storage-format frame.
+NUVOREL_API uint32_t init_amr_enc();
+NUVOREL_API uint32_t encode_amr(const int16_t* pcm, char* out, uint32_t* outSize);
+NUVOREL_API uint32_t dinit_amr_enc();
+
+/// 32000 bit/s for each channel; 1024 samples of each give one raw data block.
+NUVOREL_API uint32_t init_aac_enc(uint8_t channels, uint32_t samplingRate);
+NUVOREL_API uint32_t encode_aac(const int16_t* pcm, char* out, uint8_t channels, uint32_t* outSize);
+NUVOREL_API uint32_t dinit_aac_enc();
