@@ -1,0 +1,110 @@
+#include "options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+const char* const kUsage = R"(Usage: nuvorel-export [OPTION...] -o OUT CLIP[@START-END]...
+Exports the clips, one after another, to an MP4 or 3GP file. Times are in milliseconds; the default is the whole clip.
+
+  -o OUT              the file to write
+  --size WxH          the picture's size, with even sides and up to about 1920x1440 (default 1280x720)
+  --fps N             frames per second (default 30)
+  --bitrate KBPS      the video's bit rate (default 4096)
+  --video h264|h263   the video codec (default h264); h263 takes 128x96, 176x144, 352x288, 704x576 and 1408x1152
+  --audio aac|amr     the audio codec (default aac)
+  --sound-scene       the clips are photographs; each is shown with a blinking icon to the sound of CLIP.wav
+  --help              show this text
+)";
+
+namespace {
+
+bool parseNumber(std::string_view text, uint32_t& number) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool parsePositive(std::string_view text, uint32_t& number) {
+    return parseNumber(text, number) && number > 0;
+}
+
+bool parsePair(std::string_view text, char separator, uint32_t& first, uint32_t& second) {
+    const size_t at = text.find(separator);
+    return at != std::string_view::npos && parseNumber(text.substr(0, at), first) &&
+           parseNumber(text.substr(at + 1), second);
+}
+
+/// A file's name may have an @ of its own.
+Clip parseClip(std::string_view text) {
+    const size_t at = text.rfind('@');
+    uint32_t start = 0;
+    uint32_t end = 0;
+    if (at == std::string_view::npos || !parsePair(text.substr(at + 1), '-', start, end))
+        return {std::string(text), 0, {}};
+    return {std::string(text.substr(0, at)), start, end};
+}
+
+/// @return whether `value` suits the option; nothing when there is no such option.
+std::optional<bool> applyOption(std::string_view name, std::string_view value, Options& options) {
+    VT_file_properties& request = options.request;
+    if (name == "-o") {
+        options.output = value;
+        return !value.empty();
+    }
+    if (name == "--size") return parsePair(value, 'x', request.outputWidth, request.outputHeight);
+    if (name == "--fps") return parsePositive(value, request.framerate);
+    if (name == "--bitrate") return parsePositive(value, request.vid_bitrate);
+    if (name == "--video") {
+        request.vcodec_type = value == "h263" ? VT_VIDEO_H263 : VT_VIDEO_H264;
+        return value == "h263" || value == "h264";
+    }
+    if (name == "--audio") {
+        request.acodec_type = value == "amr" ? VT_AUDIO_AMR_NB : VT_AUDIO_AAC;
+        return value == "amr" || value == "aac";
+    }
+    return {};
+}
+
+std::nullopt_t complain(const std::string& problem) {
+    std::fprintf(stderr, "nuvorel-export: %s; see --help.\n", problem.c_str());
+    return std::nullopt;
+}
+
+VT_file_properties defaultRequest() {
+    VT_file_properties request{};
+    request.outputWidth = 1280;
+    request.outputHeight = 720;
+    request.framerate = 30;
+    request.vid_bitrate = 4096;
+    request.vcodec_type = VT_VIDEO_H264;
+    request.acodec_type = VT_AUDIO_AAC;
+    return request;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(std::span<char*> arguments) {
+    Options options;
+    options.request = defaultRequest();
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string argument = arguments[i];
+        if (argument == "--help") {
+            options.help = true;
+            return options;
+        }
+        if (argument == "--sound-scene") {
+            options.request.soundScene = 1;
+        } else if (argument.starts_with('-')) {
+            const std::optional<bool> accepted =
+                applyOption(argument, ++i < arguments.size() ? arguments[i] : "", options);
+            if (!accepted) return complain("there is no option " + argument);
+            if (!*accepted) return complain("the value of " + argument + " is missing or wrong");
+        } else {
+            const Clip& clip = options.clips.emplace_back(parseClip(argument));
+            if (clip.end && *clip.end <= clip.start) return complain(argument + " does not end after its start");
+        }
+    }
+    if (options.output.empty()) return complain("name the output with -o");
+    if (options.clips.empty()) return complain("name at least one clip");
+    return options;
+}

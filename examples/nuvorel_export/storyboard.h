@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "nuvorel/storyboard.h"
+#include "options.h"
+
+/// Owns a storyboard and all that it points to.
+class Storyboard {
+public:
+    explicit Storyboard(std::vector<Clip> clips);
+    Storyboard(const Storyboard&) = delete;
+    Storyboard& operator=(const Storyboard&) = delete;
+
+    structTranscodeElement& record() { return record_; }
+
+private:
+    std::vector<Clip> clips_;
+    std::vector<sElement> elements_;
+    structTranscodeElement record_{};
+};
