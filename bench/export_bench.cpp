@@ -1,0 +1,68 @@
+// The example program against the ffmpeg command doing the same job with the same x264 settings.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/command.h"
+#include "support/comparison.h"
+
+using namespace nuvorel::bench;
+using namespace nuvorel::test;
+
+namespace {
+
+const std::string& fullHdClip() {
+    static const std::string path = makeMedia("1080p.mp4",
+                                              "-f lavfi -i testsrc2=s=1920x1080:r=30:d=20,noise=alls=6:allf=t -f lavfi "
+                                              "-i anoisesrc=r=48000:d=20:c=pink:a=0.3 "
+                                              "-ac 2 -preset veryfast -b:v 12M");
+    return path;
+}
+
+std::string ourCommand(const std::string& arguments) {
+    return NUVOREL_EXAMPLE " -o " + scratchPath("ours.mp4") + " " + arguments + " >/dev/null";
+}
+
+std::string peerCommand() {
+    return "ffmpeg -v error -nostdin -y -i " + fullHdClip() +
+           " -vf scale=1280:720:flags=bilinear -c:v libx264 -preset veryfast -profile:v baseline -b:v 4194304 -g 30"
+           " -c:a aac -b:a 64k " +
+           scratchPath("peer.mp4");
+}
+
+/// Runs a command. @return its peak memory in megabytes.
+double execute(benchmark::State& state, const std::string& command) {
+    const std::string replacingTheShell = "exec " + command;
+    const pid_t child = fork();
+    if (child == 0) _exit(execl("/bin/sh", "sh", "-c", replacingTheShell.c_str(), nullptr));
+    int status = -1;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (status != 0) state.SkipWithError(("failed: " + command).c_str());
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+}  // namespace
+
+NUVOREL_COMPARISON(export_1080p_to_720p_time) {
+    const std::string ours = ourCommand(fullHdClip());
+    const std::string peer = peerCommand();
+    compare(
+        state, Clock::kWall, 1.0, [&] { execute(state, ours); }, [&] { execute(state, peer); });
+}
+
+NUVOREL_COMPARISON(export_1080p_to_720p_memory) {
+    report(state, 1.0, execute(state, ourCommand(fullHdClip())), execute(state, peerCommand()), "MB");
+}
+
+// Here the peer is our own shorter export. The source's index, which the host's extractor holds, grows a little.
+NUVOREL_COMPARISON(export_memory_10_minutes_to_1) {
+    const std::string minute =
+        makeMedia("1.mp4", "-f lavfi -i testsrc2=s=640x360:r=30:d=60 -f lavfi -i sine=d=60 -preset ultrafast");
+    const std::string tenMinutes = makeMedia("10.mp4", "-stream_loop 9 -i " + minute + " -c copy");
+    const std::string options = "--size 640x360 --bitrate 1024 ";
+    report(state, 1.1, execute(state, ourCommand(options + tenMinutes)), execute(state, ourCommand(options + minute)),
+           "MB");
+}

@@ -1,0 +1,132 @@
+#include <functional>
+#include <future>
+#include <string_view>
+#include <thread>
+
+#include "export_fixture.h"
+#include "nuvorel/host/log.h"
+#include "nuvorel/wys_util.h"
+#include "support/allocation_watch.h"
+
+namespace nuvorel::test {
+namespace {
+
+using ::testing::AnyOf;
+
+constexpr std::string_view kVideoFrame = "cumulative_TimeStamp";
+constexpr std::string_view kAudioFrame = "AudioDurDone";
+
+/// Calls `action(n)` in the middle of the export's work, at the n-th log line (from 1) that begins with `text`.
+class AtLogLine {
+public:
+    AtLogLine(std::string_view text, std::function<void(int)> action) {
+        host::setLogListener([text, action = std::move(action), count = 0](int, const char*, const char* line) mutable {
+            if (std::string_view(line).starts_with(text)) action(++count);
+        });
+    }
+    ~AtLogLine() { host::setLogListener(nullptr); }
+};
+
+void post(MM_EVENT event) {
+    eventHdler.load()->postEvent(event, nullptr, MM_PRIORITY_NORMAL);
+}
+
+class Control : public ExportTest {
+protected:
+    /// Pauses an export at the tenth such line, and runs `whilePaused` on this thread.
+    uint32_t editWithPause(std::string_view line, const std::function<void()>& whilePaused) {
+        const AtLogLine pause(line, [](int count) {
+            if (count == 10) post(MM_EXPORT_PAUSE);
+        });
+        auto result = std::async(std::launch::async, [this] { return edit({{clip_, 0, 1000}, {clip_, 0, 1000}}); });
+        while (GetExportState() != WY_EXPORT_PAUSED) {
+            if (result.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready) return 0;
+        }
+        whilePaused();
+        return result.get();
+    }
+
+    const std::string clip_ = makeSmallClip("clip.mp4", 1.2);
+};
+
+TEST_F(Control, PausesChangeNoFrame) {
+    // Sources slower and faster than the output, an odd start, and a last frame that is held for two seconds.
+    const std::vector<Item> items = {{makeSmallClip("15.mp4", 3, 15), 0, 5000},
+                                     {makeSmallClip("24.mp4", 4, 24), 510, 3900},
+                                     {makeSmallClip("60.mp4", 3, 60), 0, 2500}};
+    const auto contents = [this] {
+        return std::tuple(probe(output_, "v", "packet=pts"), decodeVideo(output_), decodeAudio(output_));
+    };
+    ASSERT_EQ(edit(items), kSuccess);
+    const auto unpaused = contents();
+
+    for (const std::string_view line : {kVideoFrame, kAudioFrame}) {
+        const AtLogLine pauses(line, [](int count) {
+            if (count % 23 != 1) return;
+            for (const MM_EVENT event :
+                 {MM_EXPORT_RESUME, MM_EXPORT_PAUSE, MM_EXPORT_PAUSE, MM_AUTOEDIT_STOP, MM_EXPORT_RESUME})
+                post(event);
+        });
+        ASSERT_EQ(edit(items), kSuccess);
+        EXPECT_TRUE(contents() == unpaused) << line;
+    }
+}
+
+TEST_F(Control, APauseLastsUntilAResumeOrAStop) {
+    EXPECT_EQ(editWithPause(kVideoFrame, [] { post(MM_EXPORT_RESUME); }), kSuccess);
+    EXPECT_EQ(editWithPause(kVideoFrame, VT_end_av_transcoding), kStopped);
+    EXPECT_EQ(editWithPause(kAudioFrame, VT_end_av_transcoding), kStoppedInAudioPass);
+    EXPECT_EQ(VT_end_flag, 0U);
+    EXPECT_FALSE(fileExists(output_));
+
+    const auto loseTheClip = [this] {
+        wy_remove_file(clip_.c_str());
+        post(MM_EXPORT_RESUME);
+    };
+    EXPECT_EQ(editWithPause(kVideoFrame, loseTheClip), kClipNotOpened);
+}
+
+TEST_F(Control, AStopAtAnyMomentLeavesAWholeFileOrNone) {
+    const std::vector<Item> items = {{clip_, 0, 1000}, {clip_, 0, 1000}};
+    VT_end_av_transcoding();  // with nothing to stop it must neither wait nor stop the next export
+    int lines = 0;
+    {
+        const AtLogLine counter("", [&](int count) { lines = count; });
+        ASSERT_EQ(edit(items), kSuccess);
+    }
+    const size_t frames = probe(output_, "v", "packet=size").size();
+    const size_t descriptors = openDescriptorCount();
+
+    // Close together in the set-up and the tear-down, where most can go wrong.
+    std::vector<int> moments;
+    for (int line = 1; line < lines - 10; line += line < 120 || line > lines - 160 ? 8 : 90) moments.push_back(line);
+    int stopped = 0;
+    for (const int moment : moments) {
+        SCOPED_TRACE(moment);
+        wy_remove_file(output_.c_str());
+        const AllocationWatch watch;
+        std::jthread stopper;
+        uint32_t result = 0;
+        {
+            const AtLogLine stop("", [&](int count) {
+                if (count == moment) stopper = std::jthread(VT_end_av_transcoding);
+            });
+            result = edit(items);
+        }
+        stopper = {};
+        if (result == kSuccess) {
+            EXPECT_EQ(probe(output_, "v", "packet=size").size(), frames);
+        } else {
+            EXPECT_THAT(result, AnyOf(kStopped, kStoppedInAudioPass));
+            EXPECT_FALSE(fileExists(output_));
+            ++stopped;
+        }
+        EXPECT_EQ(watch.liveBlocks(), 0U);
+    }
+    EXPECT_GT(stopped, 0);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(edit(items), kSuccess);
+}
+
+}  // namespace
+}  // namespace nuvorel::test

@@ -1,0 +1,61 @@
+#include "export_fixture.h"
+
+namespace nuvorel::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+CommandResult example(const std::string& arguments) {
+    return run(NUVOREL_EXAMPLE " " + arguments);
+}
+
+TEST(Example, ExportsWholeClipsAndWindowsEvenAt4K) {
+    const std::string large = makeMedia("a@b.mp4", "-f lavfi -i color=red:s=3840x2160:r=10:d=0.5 -preset ultrafast");
+    const std::string output = scratchPath("out.3gp");
+    const CommandResult result = example("--size 176x144 --fps 10 --video h263 -o " + output + " " + large + " " +
+                                         makeSmallClip("clip.mp4", 2) + "@500-1500");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(probe(output, "v", "stream=codec_name,width,height"), ElementsAre("h263,176,144"));
+    EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 1.5, 0.2);
+}
+
+TEST(Example, ShowsItsIconOnASoundSceneForTheLengthOfTheRecording) {
+    const std::string photograph = makeMedia("photo.png", "-f lavfi -i color=gray:s=320x176 -frames:v 1");
+    makeMedia("photo.png.wav", "-f lavfi -i sine=d=1.5");
+    const std::string output = scratchPath("out.mp4");
+    EXPECT_EQ(example("--sound-scene --size 320x176 -o " + output + " " + photograph).exitCode, 0);
+    const Bytes onLoudspeaker = decodeVideo(output, "nv12", "-vf crop=2:2:56:68");
+    ASSERT_EQ(onLoudspeaker.size(), 46U * 6);
+    EXPECT_GT(onLoudspeaker.front(), 220);
+    EXPECT_LT(onLoudspeaker[40 * 6], 150);
+}
+
+TEST(Example, SaysInOneLineWhyItFailed) {
+    const CommandResult missing = example("-o " + scratchPath("out.mp4") + " missing.mp4");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_THAT(split(missing.err), ElementsAre(EndsWith("(result 44).")));
+
+    for (const char* arguments : {"", "clip.mp4", "-o out.mp4", "-o out.mp4 --fps 0 clip.mp4",
+                                  "-o out.mp4 clip.mp4@9-3", "--colour", "clip.mp4 -o"}) {
+        const CommandResult wrong = example(arguments);
+        EXPECT_EQ(wrong.exitCode, 2) << arguments;
+        EXPECT_THAT(split(wrong.err), ElementsAre(HasSubstr("--help")));
+    }
+    EXPECT_THAT(example("--help").out, HasSubstr("Usage:"));
+}
+
+TEST(Example, StopsCleanlyOnAnInterrupt) {
+    const std::string photograph = makeMedia("photo.jpg", "-f lavfi -i color=gray:s=64x48 -frames:v 1");
+    const std::string output = scratchPath("out.mp4");
+    const CommandResult result =
+        example("--sound-scene --size 64x48 -o " + output + " " + photograph + "@0-40000000 & " + "while [ ! -e " +
+                output + " ] && kill -0 $!; do sleep 0.02; done; kill -INT $!; wait $!");
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_THAT(result.err, HasSubstr("(result 28)"));
+    EXPECT_FALSE(fileExists(output));
+}
+
+}  // namespace
+}  // namespace nuvorel::test

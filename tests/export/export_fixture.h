@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "nuvorel/host/media.h"
+#include "nuvorel/hw_post_processing.h"
+#include "nuvorel/transcode_framework.h"
+#include "support/command.h"
+#include "support/files.h"
+
+namespace nuvorel::test {
+
+struct Item {
+    std::string path;
+    uint32_t start;
+    uint32_t end;
+    uint32_t type = kVideoElement;
+};
+
+/// A moving 64x48 picture with a 440 Hz tone.
+inline std::string makeSmallClip(const std::string& name, double seconds, int rate = 30) {
+    return makeMedia(
+        name, format("-f lavfi -i testsrc2=s=64x48:r=%d:d=%f -f lavfi -i sine=440:d=%f -g 10", rate, seconds, seconds));
+}
+
+/// ffprobe's value of one entry for each packet, frame or stream.
+inline std::vector<double> probeNumbers(const std::string& path, const std::string& streams, const std::string& entry) {
+    std::vector<double> numbers;
+    for (const std::string& line : probe(path, streams, entry)) numbers.push_back(std::stod(line));
+    return numbers;
+}
+
+class ExportTest : public ::testing::Test {
+protected:
+    ~ExportTest() override {
+        destroyPP(backEnd_);
+        EXPECT_EQ(host::codecServiceConnections(), 0);
+        EXPECT_EQ(vt_end_reached, 1);
+        EXPECT_EQ(eventHdler, nullptr);
+        EXPECT_EQ(GetExportState(), WY_EXPORT_IDLE);
+    }
+
+    /// Exports `items` to output_ as request_ says.
+    uint32_t edit(std::vector<Item> items) {
+        std::vector<sElement> elements(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            elements[i].ElementType = items[i].type;
+            elements[i].pcInpFileName = items[i].path.empty() ? nullptr : items[i].path.data();
+            elements[i].Start_time = items[i].start;
+            elements[i].End_time = items[i].end;
+            if (i > 0) elements[i - 1].next = &elements[i];
+        }
+        structTranscodeElement storyboard{};
+        storyboard.pVideoElements = elements.empty() ? nullptr : elements.data();
+        return VT_Edit(&storyboard, output_.c_str(), &request_);
+    }
+
+    void setSize(uint32_t width, uint32_t height) {
+        request_.outputWidth = width;
+        request_.outputHeight = height;
+    }
+
+    static VT_file_properties smallRequest() {
+        VT_file_properties request{};
+        request.vid_bitrate = 1024;
+        request.framerate = 30;
+        request.vcodec_type = VT_VIDEO_H264;
+        request.acodec_type = VT_AUDIO_AAC;
+        request.outputWidth = 64;
+        request.outputHeight = 48;
+        return request;
+    }
+
+    const uint32_t backEnd_ = createPP();
+    VT_file_properties request_ = smallRequest();
+    std::string output_ = scratchPath("out.mp4");
+};
+
+}  // namespace nuvorel::test
