@@ -218,8 +218,8 @@ TEST(AacCodec, GivesTheSameBytesOnEveryArchitecture) {
     sounds.push_back(reinterpret<uint8_t>(
         decodeStream(adtsStream(Frames(3, rawBlock(pairElement(left, right, {{aac::kMsAllBands, 2}}))), 2))));
 
-    EXPECT_EQ(checksum(join(streams)), 1529154790U);
-    EXPECT_EQ(checksum(join(sounds)), 2540109357U);
+    EXPECT_EQ(checksum(join(streams)), 396680673U);
+    EXPECT_EQ(checksum(join(sounds)), 1857121927U);
 }
 
 }  // namespace

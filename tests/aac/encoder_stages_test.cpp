@@ -49,9 +49,9 @@ TEST(AacOperators, SaturateAtTheirEdges) {
 }
 
 TEST(AacBands, RatesMapToTheNearestIndex) {
-    for (int index = 0; index < kRateCount; ++index) EXPECT_EQ(nearestRateIndex(kSampleRates[index]), index);
-    EXPECT_THAT((std::vector{nearestRateIndex(92017), nearestRateIndex(92016), nearestRateIndex(46009),
-                             nearestRateIndex(46008)}),
+    for (int index = 0; index < kRateCount; ++index) EXPECT_EQ(aacenc_GetSRIndex(kSampleRates[index]), index);
+    EXPECT_THAT((std::vector{aacenc_GetSRIndex(92017), aacenc_GetSRIndex(92016), aacenc_GetSRIndex(46009),
+                             aacenc_GetSRIndex(46008)}),
                 ElementsAre(0, 1, 3, 4));
 }
 

@@ -59,7 +59,7 @@ uint32_t sampleRateOf(int rateIndex) {
     return rateIndex < kRateCount ? kRates[rateIndex].hertz : 0;
 }
 
-int nearestRateIndex(uint32_t sampleRate) {
+int aacenc_GetSRIndex(uint32_t sampleRate) {
     return static_cast<int>(std::count_if(std::begin(kRateBorders), std::end(kRateBorders),
                                           [=](uint32_t border) { return sampleRate <= border; }));
 }

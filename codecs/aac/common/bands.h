@@ -23,7 +23,8 @@ struct BandLayout {
 
 /// @return 0 for the indices that name no rate.
 uint32_t sampleRateOf(int rateIndex);
-int nearestRateIndex(uint32_t sampleRate);
+/// @return the index of the nearest standard rate.
+int aacenc_GetSRIndex(uint32_t sampleRate);
 const BandLayout& bandLayout(int rateIndex, WindowSequence sequence);
 
 }  // namespace nuvorel::aac

@@ -52,6 +52,11 @@ constexpr int32_t saturatedMagnitude(int32_t value) {
     return static_cast<int32_t>(magnitude - (magnitude >> 31));
 }
 
+/// `sign` is 0 or -1. There is no branch, since the signs of a spectrum cannot be predicted.
+constexpr int32_t withSign(int32_t magnitude, int32_t sign) {
+    return (magnitude ^ sign) - sign;
+}
+
 constexpr int bitLength(int32_t magnitude) {
     return 32 - std::countl_zero(static_cast<uint32_t>(magnitude));
 }

@@ -14,9 +14,21 @@ struct Complex {
     int32_t im;
 };
 
+/// The parts lie apart, so that neighbouring butterflies fill vector registers.
+struct ComplexArray {
+    std::array<int32_t, kFrameLength / 2> re;
+    std::array<int32_t, kFrameLength / 2> im;
+
+    Complex operator[](int index) const { return {re[index], im[index]}; }
+    void set(int index, Complex value) {
+        re[index] = value.re;
+        im[index] = value.im;
+    }
+};
+
 struct TransformWork {
-    std::array<Complex, kFrameLength / 2> input;
-    std::array<Complex, kFrameLength / 2> output;
+    ComplexArray input;
+    ComplexArray output;
 };
 
 /// Cosine and sine of 2 pi (n + 1/8) / N in Q15, for the windows of N = 2048 and N = 256 samples.

@@ -35,7 +35,7 @@ Status can_decode_objType(uint32_t objectType) {
 }
 
 int get_sr_index(uint32_t sampleRate) {
-    return sampleRate > kHighestMappedRate ? kRateCount - 1 : nearestRateIndex(sampleRate);
+    return sampleRate > kHighestMappedRate ? kRateCount - 1 : aacenc_GetSRIndex(sampleRate);
 }
 
 bool find_sync_word_once(aac_bit_reader& in) {

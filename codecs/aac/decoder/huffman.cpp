@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/codebooks.h"
+#include "common/fixed_point.h"
 
 namespace nuvorel::aac {
 namespace {
@@ -115,9 +116,8 @@ bool readTuples(aac_bit_reader& source, std::span<int16_t> values) {
                 valid &= value != 0;
             }
             if constexpr (!kSpectralBooks[kBook].isSigned) {
-                const int negative = static_cast<int32_t>(signs) >> 31;
+                value = withSign(value, static_cast<int32_t>(signs) >> 31);
                 signs <<= value != 0;
-                value = (value ^ negative) - negative;
             }
             *out++ = static_cast<int16_t>(value);
         }

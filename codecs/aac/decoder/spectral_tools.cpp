@@ -54,9 +54,7 @@ int32_t interpolatedPower(int magnitude) {
 int32_t inverse_quantization(int q) {
     const int magnitude = std::abs(q);
     const int32_t power = magnitude < kPowerTableEnd ? pow_table[magnitude] : interpolatedPower(magnitude);
-    // Without a branch, since signs cannot be predicted.
-    const int32_t negative = q >> 31;
-    return (power ^ negative) - negative;
+    return withSign(power, q >> 31);
 }
 
 void dec_quant_to_spec(const ics_channel_info& channel, Spectrum& spectrum) {

@@ -49,7 +49,6 @@ struct AACEncChannelStream {
     int spectralBits = 0;
     TnsRecord tns;
     bool silent = true;
-    bool signsApplied = false;
     QuantisedSpectrum* quantised = nullptr;
 
     int windowCount() const { return isShort(windowSequence) ? kShortWindows : 1; }

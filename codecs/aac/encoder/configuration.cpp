@@ -76,7 +76,7 @@ int32_t AACEncoderSetConfig(AACEncConfig* config, int32_t mpegVersion, int32_t o
 int32_t AACEncInit(const AACEncConfig* config, void* persistent, void* scratch) {
     AACEncInstance& instance = *new (persistent) AACEncInstance;
     instance.config = *config;
-    instance.rateIndex = nearestRateIndex(config->sampleRate);
+    instance.rateIndex = aacenc_GetSRIndex(config->sampleRate);
     instance.scratch = new (scratch) EncoderScratch;
     AACEnc_GetChannelInfo(std::span(instance.channelInfo).first(config->channels), config->useLfe != 0);
 

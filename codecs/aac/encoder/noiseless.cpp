@@ -28,7 +28,7 @@ Codeword AACEnc_CalculateEscSequence(int magnitude) {
 
 /// @return the tuple's codeword with its sign bits.
 template <int kBook>
-Codeword codeOfTuple(Values tuple) {
+inline Codeword codeOfTuple(std::span<const int16_t, kSpectralBooks[kBook].dimension> tuple) {
     constexpr SpectralBook kShape = kSpectralBooks[kBook];
     int symbol = 0;
     uint32_t signs = 0;
@@ -50,7 +50,7 @@ template <int kBook, class Sink>
 void codeTuples(Values values, Sink sink) {
     constexpr size_t kDimension = kSpectralBooks[kBook].dimension;
     for (size_t i = 0; i < values.size(); i += kDimension) {
-        const Values tuple = values.subspan(i, kDimension);
+        const auto tuple = values.subspan(i).first<kDimension>();
         sink(codeOfTuple<kBook>(tuple));
         if constexpr (kBook == ESC_HCB) {
             for (const int value : tuple) {
@@ -74,9 +74,10 @@ void codeBand(int book, Values values, Sink sink) {
     }
 }
 
-int16_t AACEnc_CalcBits(int book, Values values) {
+int16_t AACEnc_CalcBits(const AACEncChannelStream& stream, int band) {
     int bits = 0;
-    codeBand(book, values, [&](Codeword code) { bits += code.length; });
+    codeBand(stream.codebooks[band], stream.bandOf(*stream.quantised, band),
+             [&](Codeword code) { bits += code.length; });
     return static_cast<int16_t>(bits);
 }
 
@@ -86,16 +87,19 @@ void AACEnc_OutputBits(int book, Values values, BitWriter& out) {
 
 }  // namespace
 
-void AACEnc_BitSearch(AACEncChannelStream& stream, const PerBand<uint16_t>& peakLines) {
-    const QuantisedSpectrum& values = *stream.quantised;
+void AACEnc_BitSearch(AACEncChannelStream& stream, const PerBand<int16_t>& largest) {
     stream.spectralBits = 0;
     for (int band = 0; band < stream.maxSfb; ++band) {
-        const uint8_t book = AACEnc_getOptimalBook(std::abs(values[peakLines[band]]));
-        // The signs, which come last, change the cost of the signed books only.
-        if (!stream.signsApplied || kSpectralBooks[book].isSigned) {
-            stream.codebooks[band] = book;
-            stream.bandBits[band] = AACEnc_CalcBits(book, stream.bandOf(values, band));
-        }
+        stream.codebooks[band] = AACEnc_getOptimalBook(largest[band]);
+        stream.bandBits[band] = AACEnc_CalcBits(stream, band);
+        stream.spectralBits += stream.bandBits[band];
+    }
+}
+
+void recountWithSigns(AACEncChannelStream& stream) {
+    stream.spectralBits = 0;
+    for (int band = 0; band < stream.maxSfb; ++band) {
+        if (kSpectralBooks[stream.codebooks[band]].isSigned) stream.bandBits[band] = AACEnc_CalcBits(stream, band);
         stream.spectralBits += stream.bandBits[band];
     }
 }

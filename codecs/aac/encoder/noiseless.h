@@ -8,8 +8,11 @@
 
 namespace nuvorel::aac {
 
-/// Chooses each band's book by the value at its peak line, and stores the bits of the bands and their total.
-void AACEnc_BitSearch(AACEncChannelStream& stream, const PerBand<uint16_t>& peakLines);
+/// Chooses each band's book by its largest magnitude, and stores the bits of the bands and their total.
+void AACEnc_BitSearch(AACEncChannelStream& stream, const PerBand<int16_t>& largest);
+
+/// Corrects those bits once the magnitudes have their signs, which only the signed books notice.
+void recountWithSigns(AACEncChannelStream& stream);
 
 /// Writes section_data.
 void AACEnc_SortBookNumbers(const AACEncChannelStream& stream, BitWriter& out);

@@ -52,33 +52,49 @@ bool canCode(const AACEncChannelStream& stream, const PowerSpectrum& powers, int
 /// The quantiser of one band whose peak has passed canCode, which keeps every value within 32 unsigned bits.
 class BandQuantizer {
 public:
-    BandQuantizer(StepFactor step, int scale) : multiplier_(static_cast<int16_t>(step.mantissa >> 16)) {
+    BandQuantizer(StepFactor step, int scale) : multiplier_(step.mantissa >> 16) {
         const int shift = step.shift + scale - 2 - kValueFractionBits;
         left_ = std::clamp(-shift, 0, 31);
         right_ = std::clamp(shift, 0, 31);
     }
 
     int16_t operator()(int32_t power) const {
-        const uint32_t value = static_cast<uint32_t>(mulhi(std::abs(power), multiplier_)) << left_ >> right_;
+        const uint32_t value = scaled(power);
         const uint32_t rounding = AACEnc_adj43[std::min(value >> kValueFractionBits, kLastAdjustment)];
         return static_cast<int16_t>(std::min<uint32_t>((value + rounding) >> kValueFractionBits, kMaxMagnitude));
     }
 
+    /// The same where the result is known to be 0 or 1, as in most bands. Without the look-up it vectorises.
+    int16_t faint(int32_t power) const {
+        return static_cast<int16_t>((scaled(power) + AACEnc_adj43[0]) >> kValueFractionBits);
+    }
+
 private:
-    int16_t multiplier_;
+    uint32_t scaled(int32_t power) const {
+        const uint32_t magnitude = std::abs(power);
+        return static_cast<uint32_t>(uint64_t{magnitude} * multiplier_ >> 16) << left_ >> right_;
+    }
+
+    uint32_t multiplier_;
     int left_;
     int right_;
 };
 
-void AACEnc_Quantize_arr_64(const AACEncChannelStream& stream, const PowerSpectrum& powers, int band) {
+/// @return the band's largest magnitude.
+int16_t AACEnc_Quantize_arr_64(const AACEncChannelStream& stream, const PowerSpectrum& powers, int band) {
     const BandQuantizer quantize(stepFactor(bandStep(stream, powers, band)), powers.scale);
     const auto lines = stream.bandOf(*powers.lines, band);
     const auto values = stream.bandOf(*stream.quantised, band);
-    if (quantize(powers.peaks[band]) == 0) {
+    const int16_t largest = quantize(powers.peaks[band]);
+    if (largest == 0) {
         std::fill(values.begin(), values.end(), 0);
+    } else if (largest == 1) {
+        std::transform(lines.begin(), lines.end(), values.begin(),
+                       [&](int32_t power) { return quantize.faint(power); });
     } else {
         std::transform(lines.begin(), lines.end(), values.begin(), quantize);
     }
+    return largest;
 }
 
 }  // namespace
@@ -90,16 +106,14 @@ StepFactor stepFactor(int sixteenths) {
 PowerSpectrum AACEnc_prepare4Quant(const AACEncChannelStream& stream, Spectrum& spectrum, int exponent) {
     for (int32_t& line : spectrum) {
         const int32_t power = threeQuartersPower(saturatedMagnitude(line));
-        line = line < 0 ? -power : power;
+        line = withSign(power, line >> 31);
     }
-    PowerSpectrum powers{&spectrum, kPowerFractionBits + AACEnc_norm_array_31(spectrum), exponent, {}, {}, 0};
+    PowerSpectrum powers{&spectrum, kPowerFractionBits + AACEnc_norm_array_31(spectrum), exponent, {}, 0};
     for (int band = 0; band < stream.maxSfb; ++band) {
-        const auto lines = stream.bandOf(spectrum, band);
-        const auto peak = std::max_element(lines.begin(), lines.end(),
-                                           [](int32_t a, int32_t b) { return std::abs(a) < std::abs(b); });
-        powers.peakLines[band] = static_cast<uint16_t>(stream.bandOffsets[band] + (peak - lines.begin()));
-        powers.peaks[band] = std::abs(*peak);
-        powers.loudest = std::max(powers.loudest, powers.peaks[band]);
+        int32_t peak = 0;
+        for (const int32_t line : stream.bandOf(spectrum, band)) peak = std::max(peak, std::abs(line));
+        powers.peaks[band] = peak;
+        powers.loudest = std::max(powers.loudest, peak);
     }
     return powers;
 }
@@ -108,9 +122,9 @@ int AACEnc_CountBits_fixed(AACEncChannelStream& stream, const PowerSpectrum& pow
     for (int band = 0; band < stream.maxSfb; ++band) {
         if (!canCode(stream, powers, band)) return kImpossibleBits;
     }
-    for (int band = 0; band < stream.maxSfb; ++band) AACEnc_Quantize_arr_64(stream, powers, band);
-    stream.signsApplied = false;
-    AACEnc_BitSearch(stream, powers.peakLines);
+    PerBand<int16_t> largest{};
+    for (int band = 0; band < stream.maxSfb; ++band) largest[band] = AACEnc_Quantize_arr_64(stream, powers, band);
+    AACEnc_BitSearch(stream, largest);
 
     BitWriter counter;
     AACEnc_SortBookNumbers(stream, counter);

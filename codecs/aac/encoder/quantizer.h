@@ -15,7 +15,6 @@ struct PowerSpectrum {
     const Spectrum* lines;  ///< sign(x) |x|^(3/4) 2^scale, the largest of 31 bits.
     int scale;
     int exponent;  ///< A coefficient x stands for x 2^-exponent.
-    PerBand<uint16_t> peakLines;
     PerBand<int32_t> peaks;
     int32_t loudest;  ///< 0 for silence.
 };

@@ -75,8 +75,7 @@ void AACEnc_SearchStepSize(AACEncChannelStream& stream, const PowerSpectrum& pow
 void finish(AACEncChannelStream& stream, const PowerSpectrum& powers) {
     QuantisedSpectrum& values = *stream.quantised;
     for (int i = 0; i < kFrameLength; ++i) values[i] = (*powers.lines)[i] < 0 ? -values[i] : values[i];
-    stream.signsApplied = true;
-    AACEnc_BitSearch(stream, powers.peakLines);
+    recountWithSigns(stream);
 
     if (!stream.silent) stream.previousGlobalGain = stream.globalGain;
     for (int16_t& scalefactor : stream.scalefactors) scalefactor = stream.globalGain - scalefactor + kUnitScalefactor;
