@@ -68,10 +68,10 @@ private:
 template <int kBook>
 constexpr auto kTuples = [] {
     constexpr SpectralBook kShape = kSpectralBooks[kBook];
-    std::array<std::array<int8_t, kShape.dimension>, kShape.codes.size()> tuples{};
+    std::array<std::array<int16_t, kShape.dimension>, kShape.codes.size()> tuples{};
     for (size_t number = 0; number < tuples.size(); ++number) {
         for (int j = kShape.dimension - 1, rest = static_cast<int>(number); j >= 0; --j, rest /= kShape.radix()) {
-            tuples[number][j] = static_cast<int8_t>(rest % kShape.radix() - kShape.digitOfZero());
+            tuples[number][j] = static_cast<int16_t>(rest % kShape.radix() - kShape.digitOfZero());
         }
     }
     return tuples;
@@ -80,7 +80,7 @@ constexpr auto kTuples = [] {
 template <int kBook>
 constexpr uint8_t signBitsOf(size_t number) {
     uint8_t count = 0;
-    for (const int8_t value : kTuples<kBook>[number]) count += value != 0;
+    for (const int value : kTuples<kBook>[number]) count += value != 0;
     return kSpectralBooks[kBook].isSigned ? 0 : count;
 }
 

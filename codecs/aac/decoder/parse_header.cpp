@@ -17,7 +17,7 @@ constexpr uint32_t kLastProfileObjectType = 4;
 
 /// Stops at the first byte that differs: a configuration may be shorter than `text`.
 bool startsWith(const uint8_t* data, std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [&](char letter) { return *data++ == letter; });
+    return std::all_of(text.begin(), text.end(), [&](uint8_t letter) { return *data++ == letter; });
 }
 
 aac_bit_reader readerAt(const uint8_t* data) {

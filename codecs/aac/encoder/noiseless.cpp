@@ -20,8 +20,8 @@ uint8_t AACEnc_getOptimalBook(int peak) {
 
 /// A one for each bit of the word beyond four, a zero, and the word: the magnitude without its top bit.
 Codeword AACEnc_CalculateEscSequence(int magnitude) {
-    const int wordBits = bitLength(magnitude) - 1;
-    const int ones = wordBits - kShortestEscapeWord;
+    const int ones = bitLength(magnitude / (2 * kEscapeMagnitude));
+    const int wordBits = kShortestEscapeWord + ones;
     const uint32_t prefix = ((1U << ones) - 1) << 1;
     return {prefix << wordBits | (magnitude - (1U << wordBits)), static_cast<uint8_t>(ones + 1 + wordBits)};
 }
