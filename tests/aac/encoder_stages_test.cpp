@@ -194,12 +194,16 @@ TEST_F(AacRateLoop, LiftsFaintLowBandsOnly) {
 }
 
 TEST_F(AacRateLoop, NoMagnitudePassesTheLongestEscape) {
-    // At some gain a power of two quantises to exactly 8192.
-    for (const int32_t line : {1 << 20, 1 << 28, INT32_MIN, 1321123}) {
-        spectrum[10] = line;
-        quantize(6000);
-        EXPECT_THAT(std::abs(values[10]), ::testing::AllOf(::testing::Gt(7000), ::testing::Le(8191)));
+    // Lines that come to about 8192 at one of the gains.
+    int largest = 0;
+    for (int gain = 0; gain < 48; ++gain) {
+        for (double magnitude = 8190; magnitude < 8194; magnitude += 0.5) {
+            spectrum[10] = static_cast<int32_t>(magnitude * std::cbrt(magnitude) * std::exp2(gain / 4.0));
+            quantize(6000);
+            largest = std::max<int>(largest, values[10]);
+        }
     }
+    EXPECT_EQ(largest, 8191);
 }
 
 TEST(AacFrameWriter, FillElementsSpendTheBitsTheyAreGiven) {
