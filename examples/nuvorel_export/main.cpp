@@ -1,9 +1,11 @@
 // Plays the application: sets the engine up, builds a storyboard from the command line and exports it.
 #include <cstdio>
+#include <memory>
 
 #include "icons.h"
 #include "nuvorel/KrAssetBridge.h"
 #include "nuvorel/hw_post_processing.h"
+#include "nuvorel/iWYAutoEdit.h"
 #include "nuvorel/transcode_framework.h"
 #include "options.h"
 #include "storyboard.h"
@@ -28,6 +30,7 @@ const char* explain(uint32_t result) {
         case kConfigurationFailed: return "the video encoder does not take that size";
         case kNoUsableStream: return "the sound of a clip cannot be decoded";
         case kTemporaryDirectoryFailed: return "the temporary directory cannot be made";
+        case kDecodeFailed: return "a picture could not be analysed";
         case kEncodeFailed: return "a picture could not be converted or encoded";
         case kWriteFailed:
         case kWriterNotClosed: return "writing the file failed";
@@ -57,6 +60,38 @@ uint32_t exportStoryboard(const structTranscodeElement& storyboard, Options& opt
         VT_end_av_transcoding);
 }
 
+/// Auto-edit passes on what a clip's track answers, where the export has one code for all of that.
+uint32_t asExportResult(uint32_t result) {
+    using namespace nuvorel;
+    switch (result) {
+        case kMissingResource:
+        case kProtectedContent:
+        case kNoUsableStream:
+        case kCodecNotCreated:
+        case kInvalidHandle:
+        case kMalformedStream: return kClipNotOpened;
+        default: return result;
+    }
+}
+
+uint32_t exportSummary(structTranscodeElement& storyboard, Options& options) {
+    const std::unique_ptr<iWYAutoEdit, decltype(&iWYAutoEdit::deleteInstanceAutoEdit)> editor(
+        iWYAutoEdit::createInstanceAutoEdit(), iWYAutoEdit::deleteInstanceAutoEdit);
+    if (!editor) return nuvorel::kOutOfMemory;
+    editor->setConfig(&storyboard, options.summaryLength, /*inMode=*/0, /*Theme=*/0);
+    const uint32_t analysed = supervise(
+        "Summarizing", [&] { return editor->startProcessing(); }, [&] { editor->stopProcessing(); });
+    if (analysed != nuvorel::kSuccess) return asExportResult(analysed);
+
+    structTranscodeElement* summary = editor->Get_Video_Summary();
+    for (const sElement* item = summary->pVideoElements; item != nullptr; item = item->next) {
+        std::printf("%s@%u-%u\n", item->pcInpFileName, item->Start_time, item->End_time);
+    }
+    const uint32_t result = exportStoryboard(*summary, options);
+    iWYAutoEdit::Free_Video_Summary_Elements(&summary);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,7 +115,8 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     Storyboard storyboard(options->clips);
-    const uint32_t result = exportStoryboard(storyboard.record(), *options);
+    const uint32_t result = options->summaryLength != 0 ? exportSummary(storyboard.record(), *options)
+                                                        : exportStoryboard(storyboard.record(), *options);
     destroyPP(backEnd);
     return report(result, *options);
 }

@@ -13,6 +13,7 @@ Exports the clips, one after another, to an MP4 or 3GP file. Times are in millis
   --bitrate KBPS      the video's bit rate (default 4096)
   --video h264|h263   the video codec (default h264); h263 takes 128x96, 176x144, 352x288, 704x576 and 1408x1152
   --audio aac|amr     the audio codec (default aac)
+  --summary SECONDS   export a summary of that length, cut at the clips' scene changes
   --sound-scene       the clips are photographs; each is shown with a blinking icon to the sound of CLIP.wav
   --help              show this text
 )";
@@ -26,6 +27,13 @@ bool parseNumber(std::string_view text, uint32_t& number) {
 
 bool parsePositive(std::string_view text, uint32_t& number) {
     return parseNumber(text, number) && number > 0;
+}
+
+bool parseSeconds(std::string_view text, uint32_t& milliseconds) {
+    uint32_t seconds = 0;
+    if (!parsePositive(text, seconds) || seconds > UINT32_MAX / 1000) return false;
+    milliseconds = seconds * 1000;
+    return true;
 }
 
 bool parsePair(std::string_view text, char separator, uint32_t& first, uint32_t& second) {
@@ -54,6 +62,7 @@ std::optional<bool> applyOption(std::string_view name, std::string_view value, O
     if (name == "--size") return parsePair(value, 'x', request.outputWidth, request.outputHeight);
     if (name == "--fps") return parsePositive(value, request.framerate);
     if (name == "--bitrate") return parsePositive(value, request.vid_bitrate);
+    if (name == "--summary") return parseSeconds(value, options.summaryLength);
     if (name == "--video") {
         request.vcodec_type = value == "h263" ? VT_VIDEO_H263 : VT_VIDEO_H264;
         return value == "h263" || value == "h264";

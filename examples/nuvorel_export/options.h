@@ -18,6 +18,7 @@ struct Options {
     VT_file_properties request{};
     std::string output;
     std::vector<Clip> clips;
+    uint32_t summaryLength = 0;  ///< In milliseconds; 0 exports the clips as they are.
     bool help = false;
 };
 

@@ -32,6 +32,18 @@ TEST(Example, ShowsItsIconOnASoundSceneForTheLengthOfTheRecording) {
     EXPECT_LT(onLoudspeaker[40 * 6], 150);
 }
 
+TEST(Example, ExportsASummaryThatStartsAtTheSceneChange) {
+    const std::string clip =
+        makeMedia("clip.mp4",
+                  "-filter_complex 'smptebars=s=64x48:r=10:d=4[a];color=white:s=64x48:r=10:d=5[b];[a][b]concat' -g 10");
+    const std::string output = scratchPath("out.mp4");
+    const CommandResult result = example("--summary 2 --size 64x48 --fps 10 -o " + output + " " + clip);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("clip.mp4@4000-6000"));
+    EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 2, 0.2);
+    EXPECT_THAT(example("--summary 2 -o " + output + " missing.mp4").err, HasSubstr("a clip is missing"));
+}
+
 TEST(Example, SaysInOneLineWhyItFailed) {
     const CommandResult missing = example("-o " + scratchPath("out.mp4") + " missing.mp4");
     EXPECT_EQ(missing.exitCode, 1);

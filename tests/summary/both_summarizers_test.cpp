@@ -8,9 +8,12 @@
 #include "nuvorel/WYVideoSummary.h"
 #include "nuvorel/host/media.h"
 #include "nuvorel/iWYAutoEdit.h"
+#include "nuvorel/transcode_framework.h"
 #include "services/scope_exit.h"
+#include "summary/analysis_frame.h"
 #include "support/allocation_watch.h"
 #include "support/command.h"
+#include "tracks/track_owner.h"
 
 namespace nuvorel::test {
 namespace {
@@ -35,6 +38,32 @@ void expectNoWorkersLeft() {
     EXPECT_FALSE(anyWorker());
 }
 
+/// The real decoder, except that read number `failing`, counted from 1, answers `status` and uses its seek up.
+class TroubledDecoder : public android::MediaSource {
+public:
+    TroubledDecoder(android::sp<MediaSource> real, int failing, android::status_t status)
+        : real_(std::move(real)), untilFailure_(failing), status_(status) {}
+
+    android::status_t start(android::MetaData* parameters) override { return real_->start(parameters); }
+    android::status_t stop() override { return real_->stop(); }
+    android::sp<android::MetaData> getFormat() override { return real_->getFormat(); }
+    android::status_t read(android::MediaBuffer** buffer, const ReadOptions* options) override {
+        *buffer = nullptr;
+        return --untilFailure_ == 0 ? status_ : real_->read(buffer, options);
+    }
+
+private:
+    android::sp<MediaSource> real_;
+    int untilFailure_;
+    android::status_t status_;
+};
+
+host::ScopedMediaSubstitutes troubleAt(int read, android::status_t status) {
+    return host::ScopedMediaSubstitutes({.codec = [=](const host::CodecRequest& request) {
+        return android::sp<android::MediaSource>(new TroubledDecoder(host::makeCodec(request), read, status));
+    }});
+}
+
 TEST_F(BothSummarizers, StartChunksJustAfterTheCuts) {
     for (const int syncInterval : {1, 10, 200}) {
         SCOPED_TRACE(syncInterval);
@@ -48,6 +77,64 @@ TEST_F(BothSummarizers, StartChunksJustAfterTheCuts) {
         const Outcome procedural = summarizeProcedurally(input, 15000);
         ASSERT_THAT(procedural.pieces(), ElementsAre(startsAfter(0), startsAfter(kFirstCut), startsAfter(kSecondCut)));
         EXPECT_EQ(procedural.summary->full_movie_dur, 15000U);
+    }
+}
+
+TEST_F(BothSummarizers, MakeSummariesThatExport) {
+    const std::string scenes = threeScenes();
+    Storyboard input;
+    input.add(kVideoElement, scenes, 0, kScenesLength);
+    input.add(kVideoElement, scenes, 20'000, 35'000);
+    VT_file_properties request{};
+    request.vid_bitrate = 256;
+    request.framerate = 15;
+    request.vcodec_type = VT_VIDEO_H264;
+    request.acodec_type = VT_AUDIO_AAC;
+    request.outputWidth = 96;
+    request.outputHeight = 64;
+    const std::string output = scratchPath("summary.mp4");
+    for (const Outcome& outcome : {autoEdit(input, 21'000), summarizeProcedurally(input, 21'000)}) {
+        ASSERT_EQ(outcome.result, kSuccess);
+        EXPECT_EQ(outcome.summary->full_movie_dur, 21'000U);
+        ASSERT_EQ(VT_Edit(outcome.summary.get(), output.c_str(), &request), kSuccess);
+        EXPECT_NEAR(std::stod(probe(output, "v", "stream=duration").at(0)), 21,
+                    2.0 / request.framerate * outcome.summary->num_elements);
+    }
+}
+
+TEST_F(BothSummarizers, GoOnAfterAFormatChangeButNotAfterADecoderError) {
+    Storyboard input;
+    input.add(kVideoElement, threeScenes(1), 20'000, kScenesLength);
+    for (const int read : {1, 13}) {
+        const auto trouble = troubleAt(read, android::INFO_FORMAT_CHANGED);
+        EXPECT_THAT(autoEdit(input, 4000).pieces(), ElementsAre(startsAfter(kSecondCut)));
+        EXPECT_THAT(summarizeProcedurally(input, 10000).pieces(),
+                    ElementsAre(startsAfter(20'000), startsAfter(kSecondCut)));
+    }
+    {
+        const auto trouble = troubleAt(13, android::UNKNOWN_ERROR);
+        EXPECT_EQ(autoEdit(input, 4000).result, kDecodeFailed);
+        EXPECT_EQ(summarizeProcedurally(input, 4000).result, kDecodeFailed);
+    }
+    const auto trouble = troubleAt(13, android::ERROR_MALFORMED);
+    EXPECT_EQ(autoEdit(input, 4000).result, kMalformedStream);
+    EXPECT_EQ(summarizeProcedurally(input, 4000).result, kSuccess);
+}
+
+TEST_F(BothSummarizers, NameTheDecodersLayoutToTheBlock) {
+    const ScopeExit restore([real = WyHwPostProcess] { WyHwPostProcess = real; });
+    static int32_t named = 0;
+    WyHwPostProcess = [](HwPPHandle*, char*, char*, uint32_t, int32_t fourcc, auto...) -> mmBool {
+        named = fourcc;
+        return 1;
+    };
+    const TrackPtr track(iKrTrack::getVideoTrackObject());
+    KrVideoMediaInfo info{};
+    uint8_t pixel = 0;
+    for (const HwPPFourcc expected : {HWPP_FOURCC_NV12, HWPP_FOURCC_YU12, HWPP_FOURCC_NV12, HWPP_FOURCC_TV12}) {
+        EXPECT_TRUE(convertForAnalysis(*track, info, &pixel, {16, 16}, &pixel));
+        EXPECT_EQ(named, expected) << info.colorFormat;
+        ++info.colorFormat;
     }
 }
 

@@ -1,3 +1,5 @@
+// The device's system folder, "/system", is nuvorel/system beside this library; it holds the face model. Loading the
+// library sets ANDROID_ROOT to "/system" unless that is set already.
 #pragma once
 
 #include <string>
