@@ -72,24 +72,24 @@ bool isMarker(uint32_t type, const Field& field) {
 /// Searches every `udta` box from `offset` to the end of the file, each as far as its first marker box.
 bool searchUserData(int32_t descriptor, uint32_t offset, int64_t fileSize) {
     bool found = false;
-    std::optional<uint32_t> userDataEnd;
+    constexpr uint32_t kOutside = 0;
+    uint32_t userDataEnd = kOutside;
     while (offset < fileSize) {
         const std::optional<Box> box = boxAt(descriptor, offset);
         if (!box) break;
         offset = box->end;
-        if (!userDataEnd && box->type == kUdta) {
+        if (userDataEnd == kOutside && box->type == kUdta) {
             printf_vs("isHomeVideo:(chunk_type == FOURCC('u', 'd', 't', 'a'))");
             userDataEnd = box->end;
             offset = box->data;
-        } else if (userDataEnd && (box->type == kKqrd || box->type == kKqme)) {
+        } else if (userDataEnd != kOutside && (box->type == kKqrd || box->type == kKqme)) {
             Field field{};
             if (readField(descriptor, box->data, field) < kFieldBytes) return false;
             found = isMarker(box->type, field) || found;
-            userDataEnd.reset();
+            userDataEnd = kOutside;
         }
-        if (userDataEnd && offset >= *userDataEnd) {
-            offset = *userDataEnd;
-            userDataEnd.reset();
+        if (userDataEnd != kOutside && offset >= userDataEnd) {
+            offset = std::exchange(userDataEnd, kOutside);
         }
     }
     return found;
