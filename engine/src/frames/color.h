@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "frames/picture.h"
-#include "frames/table.h"
+#include "services/constexpr_math.h"
 
 namespace nuvorel::frames {
+
+using constexpr_math::tabulate;
 
 struct Rgb {
     int red;
@@ -52,16 +54,14 @@ inline constexpr MatrixRow kToCr{{7192, -6029, -1163}, kNeutralChroma};
 
 // YUV to RGB: BT.709, full range.
 
-constexpr int nearest(double value) {
-    return static_cast<int>(value < 0 ? value - 0.5 : value + 0.5);
-}
-
-inline constexpr auto ipl_Cr2RTable = tabulate<int16_t, 256>([](int cr) { return nearest(1.5748 * (cr - 128)); });
-inline constexpr auto ipl_Cb2BTable = tabulate<int16_t, 256>([](int cb) { return nearest(1.8554 * (cb - 128)); });
-inline constexpr auto ipl_Cb2GTable = tabulate<int16_t, 256>([](int cb) { return nearest(0.1873 * cb); });
+inline constexpr auto ipl_Cr2RTable =
+    tabulate<int16_t, 256>([](int cr) { return constexpr_math::round(1.5748 * (cr - 128)); });
+inline constexpr auto ipl_Cb2BTable =
+    tabulate<int16_t, 256>([](int cb) { return constexpr_math::round(1.8554 * (cb - 128)); });
+inline constexpr auto ipl_Cb2GTable = tabulate<int16_t, 256>([](int cb) { return constexpr_math::round(0.1873 * cb); });
 /// Also takes away what ipl_Cb2GTable holds for neutral Cb. Entry 65 is one above the rule on purpose.
 inline constexpr auto ipl_Cr2GTable = tabulate<int16_t, 256>(
-    [](int cr) { return cr == 65 ? -53 : nearest(0.4683 * (cr - 128)) - ipl_Cb2GTable[kNeutralChroma]; });
+    [](int cr) { return cr == 65 ? -53 : constexpr_math::round(0.4683 * (cr - 128)) - ipl_Cb2GTable[kNeutralChroma]; });
 
 /// @return what a block's chroma adds to the Y of its pixels. The sums can leave 0..255.
 inline Rgb tintOf(uint8_t cb, uint8_t cr) {

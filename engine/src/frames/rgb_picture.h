@@ -5,7 +5,6 @@
 
 #include "frames/color.h"
 #include "frames/picture.h"
-#include "frames/table.h"
 
 namespace nuvorel::frames {
 

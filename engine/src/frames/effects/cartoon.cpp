@@ -3,10 +3,11 @@
 #include <cstdlib>
 
 #include "frames/effects/effect.h"
-#include "frames/table.h"
 #include "nuvorel/yuv_420LinePacked_effects.h"
+#include "services/constexpr_math.h"
 
 using namespace nuvorel::frames;
+using nuvorel::constexpr_math::tabulate;
 
 namespace {
 

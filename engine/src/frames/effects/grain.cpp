@@ -5,11 +5,12 @@
 #include <cstdlib>
 
 #include "frames/effects/effect.h"
-#include "frames/table.h"
 #include "nuvorel/yuv_420LinePacked_effects.h"
 #include "nuvorel/yuv_image_effect_yuv.h"
+#include "services/constexpr_math.h"
 
 using namespace nuvorel::frames;
+using nuvorel::constexpr_math::tabulate;
 
 std::atomic<uint32_t> nuvorel::frames::gs32RandIndx_1 = 0;
 

@@ -3,7 +3,6 @@
 
 #include "frames/effects/effect.h"
 #include "frames/rgb_picture.h"
-#include "frames/table.h"
 #include "nuvorel/rgb565_effects.h"
 
 using namespace nuvorel::frames;
