@@ -12,8 +12,6 @@ ICImageDef describe(char* pixels, enumImageFormat format, uint32_t width, uint32
 }
 
 bool convertColours(const ICImageDef& source, ICImageDef destination) {
-    // The RGB565 converter does not look at its pointers.
-    const bool hasPixels = source.imgPtr != nullptr && destination.imgPtr != nullptr;
     switch (destination.eFormat) {
         case IC_FORMAT_YCbCr420_FRAME_PK:
             printf_wy("KrPPcolorConversion: color format is IC_FORMAT_YCbCr420_FRAME_PK");
@@ -22,7 +20,7 @@ bool convertColours(const ICImageDef& source, ICImageDef destination) {
             return false;
         case IC_FORMAT_RGB565:
             printf_wy("KrPPcolorConversion: color format is IC_FORMAT_RGB565");
-            if (hasPixels && IC_convert_ycbcr420lp_to_rgb565(&source, &destination) != 0) return true;
+            if (IC_convert_ycbcr420lp_to_rgb565(&source, &destination) != 0) return true;
             printf_wy("KrPPcolorConversion:IC_convert_ycbcr420lp_to_rgb565 fail\n");
             return false;
         default: printf_wy("KrPPcolorConversion: this is not handled"); return false;

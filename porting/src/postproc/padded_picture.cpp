@@ -1,13 +1,12 @@
 #include "postproc/padded_picture.h"
 
+#include "frames/picture.h"
 #include "nuvorel/hw_post_processing.h"
 #include "nuvorel/wys_util.h"
 #include "services/arithmetic.h"
 
 namespace nuvorel::postproc {
 namespace {
-
-constexpr int32_t kNeutralChroma = 128;
 
 void copyPlane(uint8_t* to, const PackedPlane& toPlane, const uint8_t* from, const PackedPlane& fromPlane,
                const PackedPlane& extent) {
@@ -62,7 +61,7 @@ void PaddedPicture::clear(uint8_t* area, int32_t firstRow) const {
     for (const PackedPlane& plane : full_.planes()) {
         const bool isChroma = plane.offset != 0;
         const int32_t row = isChroma ? divideRoundingUp(firstRow, 2) : firstRow;
-        wy_memset(area + plane.offset + row * plane.rowBytes, isChroma ? kNeutralChroma : 0,
+        wy_memset(area + plane.offset + row * plane.rowBytes, isChroma ? frames::kNeutralChroma : 0,
                   (plane.rows - row) * plane.rowBytes);
     }
 }
