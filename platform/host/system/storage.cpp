@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "nuvorel/host/storage.h"
+#include "system/firmware.h"
 
 namespace nuvorel {
 namespace {
@@ -60,8 +61,14 @@ bool isDevicePath(std::string_view path) {
                        [path](std::string_view folder) { return isBelow(path, folder); });
 }
 
-/// Where the build or the installation put the device's system folder: beside this library.
-const std::string& firmwareRoot() {
+/// A device starts every process with its system folder named in the environment.
+__attribute__((constructor)) void announceSystemFolder() {
+    setenv("ANDROID_ROOT", kSystemFolder, /*overwrite=*/0);
+}
+
+}  // namespace
+
+const std::string& host::firmwareRoot() {
     static const std::string root = [] {
         Dl_info library{};
         if (dladdr(kSystemFolder, &library) == 0) return std::string();
@@ -70,13 +77,6 @@ const std::string& firmwareRoot() {
     }();
     return root;
 }
-
-/// A device starts every process with its system folder named in the environment.
-__attribute__((constructor)) void announceSystemFolder() {
-    setenv("ANDROID_ROOT", kSystemFolder, /*overwrite=*/0);
-}
-
-}  // namespace
 
 const std::string& host::storageRoot() {
     static const StorageRoot root;
@@ -93,7 +93,7 @@ platform::SystemPath platform::systemPath(const char* devicePath) {
         root = host::storageRoot().c_str();
         if (root[0] == '\0') return path;
     } else if (isBelow(devicePath, kSystemFolder)) {
-        root = firmwareRoot().c_str();
+        root = host::firmwareRoot().c_str();
     }
     const int length = std::snprintf(path.text, sizeof path.text, "%s%s", root, devicePath);
     if (length < 0 || static_cast<size_t>(length) >= sizeof path.text) path.text[0] = '\0';

@@ -6,6 +6,7 @@
 
 #include "nuvorel/host/blit.h"
 #include "nuvorel/platform/vendor_library.h"
+#include "system/firmware.h"
 
 namespace nuvorel {
 namespace {
@@ -22,14 +23,8 @@ constexpr unsigned bitOf(host::VendorSet set) {
 std::atomic<unsigned> chosenSets = bitOf(host::VendorSet::kKelm);
 
 /// The loader's search path will not do: the sanitizers call dlopen from a library of their own, which has none.
-fs::path setsFolder() {
-    Dl_info thisLibrary{};
-    if (dladdr(&chosenSets, &thisLibrary) == 0) return {};
-    return fs::path(thisLibrary.dli_fname).parent_path() / "nuvorel";
-}
-
 fs::path pathOf(const char* name) {
-    const fs::path folder = setsFolder();
+    const fs::path folder = host::firmwareRoot();
     for (size_t set = 0; set < kSetFolders.size(); ++set) {
         if ((chosenSets & bitOf(static_cast<host::VendorSet>(set))) == 0) continue;
         std::error_code ignored;
