@@ -94,11 +94,8 @@ size_t displaySize(uint32_t width, uint32_t height) {
 }
 
 Bytes throughFfmpeg(const Picture& picture, const std::string& filters, const std::string& pixelFormat) {
-    const std::string path = scratchFile("picture.raw", picture.bytes);
-    return reinterpret<uint8_t>(
-        ffmpeg(format("-f rawvideo -pix_fmt %s -s %ux%u -i %s -vf '%s' -f rawvideo -pix_fmt %s -",
-                      factsOf(picture.eFormat).ffmpegName, picture.uWidth, picture.uHeight, path.c_str(),
-                      filters.c_str(), pixelFormat.c_str())));
+    return filterPicture(picture.bytes, factsOf(picture.eFormat).ffmpegName, picture.width(), picture.height(), filters,
+                         pixelFormat);
 }
 
 }  // namespace nuvorel::test

@@ -62,9 +62,7 @@ Bytes Hardware::convert(const Request& request) {
 }
 
 Bytes filtered(const Bytes& picture, int32_t fourcc, Size size, const std::string& filters, int32_t outputFourcc) {
-    return reinterpret<uint8_t>(ffmpeg(format(
-        "-f rawvideo -pix_fmt %s -s %dx%d -i %s -vf %s -f rawvideo -pix_fmt %s -", pixelFormatOf(fourcc), size.width,
-        size.height, scratchFile("picture.raw", picture).c_str(), filters.c_str(), pixelFormatOf(outputFourcc))));
+    return filterPicture(picture, pixelFormatOf(fourcc), size.width, size.height, filters, pixelFormatOf(outputFourcc));
 }
 
 Bytes smoothPicture(int32_t fourcc, Size size) {

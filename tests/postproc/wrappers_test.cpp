@@ -51,9 +51,8 @@ TEST(ColorConversion, WritesPlanarAndRgb565) {
     };
 
     ASSERT_EQ(convert(IC_FORMAT_YCbCr420_FRAME_PK), 1U);
-    EXPECT_EQ(std::string(out.data(), in.size()),
-              ffmpeg(format("-f rawvideo -pix_fmt nv12 -s %ux%u -i %s -f rawvideo -pix_fmt yuv420p -", kWidth, kHeight,
-                            scratchFile("in.nv12", in).c_str())));
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + in.size()),
+              filterPicture(in, "nv12", kWidth, kHeight, "null", "yuv420p"));
 
     // Luma 128 with Cb 128 and Cr 255: red saturates, green is 128 - 0.4683 * 127 and blue stays.
     std::fill(in.begin(), in.end(), 128);

@@ -86,4 +86,11 @@ Bytes decodeVideo(const std::string& path, const std::string& pixelFormat, const
                                        outputOptions + " -pix_fmt " + pixelFormat + " -f rawvideo -"));
 }
 
+Bytes filterPicture(const Bytes& picture, const std::string& from, int width, int height, const std::string& filters,
+                    const std::string& to) {
+    return reinterpret<uint8_t>(
+        ffmpeg(format("-f rawvideo -pix_fmt %s -s %dx%d -i '%s' -vf '%s' -f rawvideo -pix_fmt %s -", from.c_str(),
+                      width, height, scratchFile("picture.raw", picture).c_str(), filters.c_str(), to.c_str())));
+}
+
 }  // namespace nuvorel::test

@@ -42,4 +42,8 @@ std::vector<int16_t> decodeAudio(const std::string& path, const std::string& inp
 Bytes decodeVideo(const std::string& path, const std::string& pixelFormat = "nv12",
                   const std::string& outputOptions = "");
 
+/// @return what ffmpeg's `filters` make of one packed picture, in the pixel format `to`.
+Bytes filterPicture(const Bytes& picture, const std::string& from, int width, int height, const std::string& filters,
+                    const std::string& to);
+
 }  // namespace nuvorel::test
