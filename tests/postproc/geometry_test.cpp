@@ -1,5 +1,8 @@
 // One table of conversions on all four back ends, judged by ffmpeg.
+#include <utility>
+
 #include "fixture.h"
+#include "services/scope_exit.h"
 #include "support/command.h"
 #include "support/signal.h"
 
@@ -135,6 +138,20 @@ TEST_P(Geometry, MatchesFfmpegOnEveryBackEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PostProcessing, Geometry, ::testing::ValuesIn(kCases), ::testing::PrintToStringParamName());
+
+TEST(IonMemory, HoldsA4kFrameOnceItIsRaised) {
+    const ScopeExit restore([atLoad = std::exchange(IonMemorySize, 16'619'520)] { IonMemorySize = atLoad; });
+    const Bytes input = smoothPicture(kNv12, {3840, 2160});
+    // The second takes two passes on the exclusive scalers.
+    for (const Request& request : {Request{{3840, 2160}, {1920, 1080}}, Request{{3840, 2160}, {160, 90}}}) {
+        const Bytes expected = reference(request, input, Rect::covering(request.output));
+        for (const BackEnd& backEnd : {kKelm, kZelmar4, kZelmar3}) {
+            const Bytes actual = Hardware(backEnd).convert(request, input);
+            ASSERT_FALSE(actual.empty()) << backEnd;
+            EXPECT_GE(psnrDb(expected, actual), kLeastPsnr) << backEnd;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace nuvorel::test

@@ -44,8 +44,9 @@ struct HwPPRectDef {
     int32_t cropHeight;
 };
 
-/// The bytes that createPP asks for on every back end but QCOM: about 4 MB for the output, the rest for the input. At
-/// load that is too little for a 3840x2160 frame; raise it before createPP.
+/// The bytes that createPP asks for on every back end but QCOM. The first 4,177,920 take the output, whatever is set,
+/// and the rest the input with its sides rounded up to 16. The value at load is too small for a 3840x2160 YUV frame:
+/// 16,619,520, set before createPP, holds one.
 NUVOREL_API extern uint32_t IonMemorySize;
 
 /// Sets up the first back end whose libraries and device work, and points the three operations below at it. Call it
