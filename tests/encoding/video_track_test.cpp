@@ -5,6 +5,8 @@
 #include "nuvorel/iKrEncoderTrack.h"
 #include "support/allocation_watch.h"
 #include "support/signal.h"
+#include "tracks/encoding/KrEncoderVideoSource.h"
+#include "tracks/encoding/encoder_formats.h"
 
 namespace nuvorel::test {
 namespace {
@@ -92,6 +94,19 @@ TEST(VideoEncoderTrack, EncodesWhatFfmpegDecodesInEveryChipLayout) {
         }
     }
     EXPECT_EQ(host::codecServiceConnections(), 0);
+}
+
+TEST(VideoEncoder, ReadsThePlanarFramesOfAQueueForColourFormat19) {
+    Clip clip(64, 48, 3);
+    const sp<MetaData> format = videoFormat(MEDIA_MIMETYPE_VIDEO_AVC, videoInfo(KR_VIDEO_CODEC_H264, 64, 48), 1)
+                                    .number(kKeyColorFormat, OMX_COLOR_FormatYUV420Planar)
+                                    .build();
+    const auto queue = KrEncoderVideoSource::Create(format);
+    const sp<MediaSource> encoder = makeCodec(queue, true);
+    encoder->start();
+    for (uint32_t i = 0; i < 3; ++i) queue->storeInputFrame(clip.frame(i), i, 0);
+    queue->storeInputFrame(nullptr, 0, 0);
+    EXPECT_GT(psnrDb(clip.bytes, decodeVideo(scratchFile("a.h264", joined(readAll(*encoder))))), 35);
 }
 
 TEST(VideoEncoderTrack, ParameterSetsDoNotDependOnTheSyncInterval) {

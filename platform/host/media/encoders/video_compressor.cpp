@@ -97,7 +97,8 @@ std::unique_ptr<Compressor> VideoCompressor::create(AVCodecID id, const MetaData
     codec->time_base = {1, frameRate};
     codec->framerate = {frameRate, 1};
     codec->max_b_frames = 0;
-    codec->thread_count = 0;  // as many as the machine has use for
+    // x264's own choice is half as many again, at 16 MB each for 1080p, to fill gaps that the decoder beside it fills.
+    codec->thread_count = av_cpu_count();
     if (const int bitRate = format.int32Or(kKeyBitRate, 0); bitRate > 0) codec->bit_rate = bitRate;
     if (id != AV_CODEC_ID_H263) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const bool configured = id == AV_CODEC_ID_H264 ? configureX264(*codec, format) : configureH263OrMpeg4(*codec);

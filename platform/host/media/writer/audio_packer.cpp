@@ -101,9 +101,11 @@ private:
         return bytes.size() > kAdtsHeader && bytes[0] == 0xFF && (bytes[1] & 0xF6) == 0xF0;
     }
 
+    // Two bytes name the object type, the rate and the channels, and no encoder begins an access unit with such.
     bool repeatsConfiguration(ByteView bytes) const {
         const ByteView bare = decoderSpecificInfoOf(bytes);
-        return std::equal(bare.begin(), bare.end(), configuration_.begin(), configuration_.end());
+        return bare.size() >= 2 && configuration_.size() >= 2 && bare[0] == configuration_[0] &&
+               bare[1] == configuration_[1];
     }
 
     ByteView stripAdts(ByteView frame, bool learn) {
