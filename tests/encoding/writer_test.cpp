@@ -154,7 +154,12 @@ TEST_P(CodedMode, CopiesTheStreamsThoughStoppedRightAfterTheLastFrame) {
     EXPECT_TRUE(decodeAudio(path) == decodeAudio(audioPath));
     EXPECT_THAT(syncSamplesOf(path), ElementsAre(0, 12, 24));
     EXPECT_THAT(probe(path, "v", "stream=duration"), ElementsAre("3.000000"));
-    if (c.codec != KR_VIDEO_CODEC_H263) {
+    if (c.codec == KR_VIDEO_CODEC_H263) {
+        // 3GPP's own boxes, which ffprobe does not show. Flags and a language precede the text.
+        for (const char* box : {"titl", "perf", "albm"}) {
+            EXPECT_STREQ(reinterpret_cast<const char*>(boxOf(path, box, 6).data()), path.c_str());
+        }
+    } else {
         EXPECT_THAT(probe(path, "v", "format_tags=title,artist,album"), ElementsAre(path + "," + path + "," + path));
     }
 }

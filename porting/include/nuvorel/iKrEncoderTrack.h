@@ -26,7 +26,7 @@ public:
     virtual uint32_t init(KrVideoMediaInfo& info) = 0;
 
     /// Queues a copy of one raw frame, waiting while the queue is full. A null frame ends the stream.
-    /// @return 1; 19 there is no queue; 24 the queue refused it.
+    /// @return 1; 19 there is no queue or it refused the frame.
     virtual uint32_t storeInputFrame(void* frame, uint32_t time, uint32_t unused) = 0;
 
     /// Waits for the next encoded frame and copies it to `output`, which the caller makes large enough.
