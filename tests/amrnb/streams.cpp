@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "common/bitstream.h"
 #include "support/command.h"
 
 namespace nuvorel::test {
@@ -46,6 +47,32 @@ Frames Encoder::encode(std::span<const int16_t> pcm) {
         frames.push_back(frame);
     }
     return frames;
+}
+
+Decoder::Decoder(AMRNBFrameFormat format) : handle_(TOLV_AMRNBDecCreate(), TOLV_AMRNBDecDeinit) {
+    TOLV_AMRNBDecParams params{format, {}};
+    EXPECT_EQ(TOLV_AMRNBDecInit(get(), &params), 0U);
+}
+
+Pcm Decoder::decode(const Frames& frames) {
+    Pcm pcm(frames.size() * kSamples);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        uint32_t consumed = 0;
+        EXPECT_EQ(TOLV_AMRNBDecode(get(), frames[i].data(), 0, &pcm[i * kSamples], &consumed), 0U);
+        EXPECT_EQ(consumed, frames[i].size());
+    }
+    return pcm;
+}
+
+Bytes storageFrame(AMRNBMode mode, amrnb::Parameters parameters) {
+    int16_t bits[amrnb::kMaxFrameBits];
+    uint8_t packed[amrnb::kMaxStorageBytes];
+    amrnb::Prm2bits(mode, parameters, bits);
+    return {packed, packed + amrnb::PackBits(mode, MR122, TX_SID_UPDATE, bits, packed)};
+}
+
+Pcm framesOf(const Pcm& pcm, size_t first, size_t count) {
+    return {pcm.begin() + first * kSamples, pcm.begin() + (first + count) * kSamples};
 }
 
 Pcm speech() {
@@ -97,7 +124,7 @@ std::string kindsOf(const Frames& frames) {
         if (frame[0] == 0x44 && frame.size() == 6) {
             kinds += (frame[5] & 0x10) != 0 ? 'U' : 'F';
         } else {
-            kinds += frame == Bytes{0x7C} ? '-' : 'S';
+            kinds += frame == kNoData ? '-' : 'S';
         }
     }
     return kinds;

@@ -3,8 +3,11 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "common/frame.h"
+#include "nuvorel/amrnb_decoder.h"
 #include "nuvorel/amrnb_encoder.h"
 #include "support/files.h"
 #include "support/signal.h"
@@ -32,6 +35,26 @@ public:
 private:
     std::unique_ptr<TOLV_AMRNBEncContext, decltype(&TOLV_AMRNBEncDeinit)> handle_;
 };
+
+class Decoder {
+public:
+    explicit Decoder(AMRNBFrameFormat format = kAmrNbStorageFormat);
+
+    TOLV_AMRNBDecContext* get() const { return handle_.get(); }
+    /// Fails the test unless each frame is consumed exactly.
+    Pcm decode(const Frames& frames);
+
+private:
+    std::unique_ptr<TOLV_AMRNBDecContext, decltype(&TOLV_AMRNBDecDeinit)> handle_;
+};
+
+inline const Bytes kNoData{0x7C};
+
+/// A speech frame, or for MRDTX a SID update of an MR122 stream.
+Bytes storageFrame(AMRNBMode mode, amrnb::Parameters parameters);
+
+/// `count` frames of samples from frame `first` on.
+Pcm framesOf(const Pcm& pcm, size_t first, size_t count);
 
 /// A few seconds of synthetic speech, in whole frames.
 Pcm speech();

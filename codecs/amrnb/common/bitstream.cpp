@@ -8,8 +8,6 @@
 namespace nuvorel::amrnb {
 namespace {
 
-constexpr int kModeIndicationBits = 3;
-
 struct Layout {
     size_t parameters = 0;
     int bits = 0;

@@ -15,6 +15,8 @@ inline constexpr int kMaxStorageBytes = 32;
 /// The frame types 0 to 8 are the modes; 9 to 14 belong to other codecs.
 inline constexpr uint32_t kNoDataFrameType = 15;
 inline constexpr uint8_t kQualityBit = 0x04;
+/// A SID frame ends with its type bit and the requested mode.
+inline constexpr int kModeIndicationBits = 3;
 
 inline constexpr int kSerialWords = 250;
 inline constexpr int kSerialTypeWord = 0;

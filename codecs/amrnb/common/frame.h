@@ -14,7 +14,7 @@ inline constexpr int kFrameLength = kAmrNbFrameSamples;
 inline constexpr int kSubframes = 4;
 inline constexpr int kSubframeLength = kFrameLength / kSubframes;
 inline constexpr int kOrder = 10;
-inline constexpr int kMaxParameters = 57;
+inline constexpr int kMaxParameters = kAmrNbMaxParameters;
 
 /// Every sample of the frame that resets the encoder, and of the decoder's answer to the frames that reset it.
 inline constexpr int16_t kHomingSample = 8;

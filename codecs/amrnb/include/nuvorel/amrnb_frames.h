@@ -15,6 +15,8 @@
 inline constexpr uint32_t kAmrNbFrameSamples = 160;
 /// The size of a serial frame, which is the larger layout.
 inline constexpr uint32_t kAmrNbMaxFrameBytes = 500;
+/// The parameters of an MR122 frame, which has the most.
+inline constexpr uint32_t kAmrNbMaxParameters = 57;
 
 /// The bit rates from 4.75 to 12.2 kbit/s, and comfort noise.
 enum AMRNBMode : uint32_t { MR475, MR515, MR59, MR67, MR74, MR795, MR102, MR122, MRDTX };
