@@ -50,7 +50,7 @@ Scaled GainPredictor::gc_pred(AMRNBMode mode, const Subframe& code) const {
                       : wrap(Mpy_32_16(dot(kWeightsQ13.data(), decibels_.data(), kTaps), kDoublingsPerDecibel) >> 7);
     const int32_t length = Scaled(energyOf(code), -2 * codeFractionBitsOf(mode)).log2() / 2;
     const Logarithm gain = logarithmOfQ16(kMeanLengths[mode] + past - length);
-    return Scaled(Pow2({14, gain.fraction}), gain.exponent - 14);
+    return mode == MR122 ? Scaled(Pow2(gain)) : Scaled(Pow2({14, gain.fraction}), gain.exponent - 14);
 }
 
 void GainPredictor::gc_pred_update(FactorLevel level) {
@@ -65,7 +65,7 @@ void GainPredictor::gc_pred_update(int32_t factor) {
 }
 
 Gains GainPredictor::accept(AMRNBMode mode, const Subframe& code, GainEntry entry) {
-    const Gains gains{entry.pitch, codeGainOf(gc_pred(mode, code), entry.factor)};
+    const Gains gains{entry.pitch, codeGainOf(mode, gc_pred(mode, code), entry.factor)};
     gc_pred_update(entry.factor);
     return gains;
 }

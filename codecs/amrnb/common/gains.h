@@ -45,9 +45,10 @@ private:
     int size_;
 };
 
-/// `predicted` x `factor` (Q12), as a code gain.
-inline int16_t codeGainOf(Scaled predicted, int32_t factor) {
-    return sature((predicted * Scaled(factor, -kFactorBits)).toFixed(1));
+/// `predicted` x `factor` (Q12), as a code gain. MR122 keeps its gains, the predicted one too, to whole numbers.
+inline int16_t codeGainOf(AMRNBMode mode, Scaled predicted, int32_t factor) {
+    const int16_t gain = sature((predicted * Scaled(factor, -kFactorBits)).toFixed(1));
+    return mode == MR122 ? gain & ~1 : gain;
 }
 
 /// A factor on the two scales of the predictor, Q10.

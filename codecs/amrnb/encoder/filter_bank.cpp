@@ -63,8 +63,8 @@ BandLevels FilterBank::measure(const int16_t* samples) {
     const auto to500 = split(to1000.low, kThirdOrder, memories_[6]);
     const auto from500To1000 = split(to1000.high, kThirdOrder, memories_[7]);
     const std::array<std::span<const int16_t>, kBands> bands{
-        to500.low,          to500.high,          from500To1000.high, from500To1000.low, from1000To2000.high,
-        from1000To2000.low, from2000To3000.high, from2000To3000.low, from2000.low};
+        to500.low,          to500.high,         from500To1000.high,  from500To1000.low, from1000To2000.high,
+        from1000To2000.low, from2000To3000.low, from2000To3000.high, from2000.low};
 
     BandLevels levels;
     for (int band = 0; band < kBands; ++band) {

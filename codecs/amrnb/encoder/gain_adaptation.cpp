@@ -31,7 +31,7 @@ int ExcitationEnergies::balancedFactor(Scaled predicted, int16_t balance, int16_
     constexpr int kLengthBits = 4;
     const int32_t wantedLength = Scaled(residual_).squareRoot().toFixed(kLengthBits);
     return cheapestOf(kCodeFactorLevels, [&](int index) {
-        const int64_t gain = codeGainOf(predicted, codeFactorOf(index));
+        const int64_t gain = codeGainOf(MR795, predicted, codeFactorOf(index));
         if (gain >= 2 * chosenGain) return kExcluded;
 
         const int64_t energy = pitch_ + (cross_ * gain >> 11) + (code_ * gain * gain >> 12);

@@ -43,7 +43,7 @@ Gains GainQuantiser::gainQuant(AMRNBMode mode, const SubframeMatch& match, Param
 GainIndices GainQuantiser::MR795_gain_quant(const SubframeMatch& match, Scaled predicted) {
     GainIndices indices =
         searchSeparateGains(errorOf(MR795, match, predicted), match.pitch.gain, match.pitch.gainLimit);
-    const int16_t codeGain = codeGainOf(predicted, codeFactorOf(indices.code));
+    const int16_t codeGain = codeGainOf(MR795, predicted, codeFactorOf(indices.code));
     const auto energies = ExcitationEnergies::calc_unfilt_energies(
         match.target.residual, match.pitch.adaptive.vector, match.code.vector, pitchGainOf(MR795, indices.pitch));
     const int16_t balance = adapter_.gain_adapt(energies.pitchCodingGain(), codeGain);

@@ -27,8 +27,9 @@ Scaled G_code(AMRNBMode mode, const Subframe& target, const Subframe& filteredCo
 }
 
 int q_gain_code(Scaled predicted, Scaled gain) {
-    const int64_t factor = (gain / predicted).toFixed(kFactorBits);
-    return cheapestOf(kCodeFactorLevels, [factor](int index) { return std::abs(factor - codeFactorOf(index)); });
+    const int wanted = 2 * sature(gain.toFixed(0));
+    return cheapestOf(kCodeFactorLevels,
+                      [&](int index) { return std::abs(wanted - codeGainOf(MR122, predicted, codeFactorOf(index))); });
 }
 
 GainError GainError::calc_filt_energies(AMRNBMode mode, const Subframe& target, const Subframe& filteredAdaptive,

@@ -16,7 +16,7 @@ int q_gain_pitch(int16_t gain, int16_t limit);
 /// The code gain that matches `target` best; never negative.
 Scaled G_code(AMRNBMode mode, const Subframe& target, const Subframe& filteredCode);
 
-/// The level of the code gain factor that comes nearest to `gain`.
+/// MR122: the level of the code gain factor that comes nearest to `gain`.
 int q_gain_code(Scaled predicted, Scaled gain);
 
 /// The weighted error of a subframe, less a constant, as a polynomial in the pitch gain and the code gain factor.

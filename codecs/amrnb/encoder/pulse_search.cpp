@@ -76,15 +76,18 @@ public:
         add(chosen);
     }
 
+    /// Most of the encoder's time goes here. With a constant number of tracks the inner loop unrolls.
+    template <int kTracks>
     void addBestPairIn(int trackA, int trackB) {
         Score best = Score::worst();
         int chosenA = trackA;
         int chosenB = trackB;
-        for (int a = trackA; a < kSubframeLength; a += problem_.tracks) {
+        for (int a = trackA; a < kSubframeLength; a += kTracks) {
             const int32_t correlation = correlation_ + problem_.correlation[a];
             const int32_t energy = energy_ + growth_[a];
             const Subframe& row = problem_.matrix[a];
-            for (int b = trackB; b < kSubframeLength; b += problem_.tracks) {
+            for (int slot = 0; slot < kSubframeLength / kTracks; ++slot) {
+                const int b = trackB + slot * kTracks;
                 const Score score = Score::of(correlation + problem_.correlation[b], energy + growth_[b] + 2 * row[b]);
                 if (score.beats(best)) [[unlikely]] {
                     best = score;
@@ -181,37 +184,46 @@ Subframe set_sign12k2(const Subframe& correlation, const Subframe& residual) {
 
 /// Two pulses in every track: two go to the peaks of their tracks, and the others follow in pairs. The first stays on
 /// the highest peak; the order of the other tracks rotates from one try to the next.
-Pulses search_10and8i40(AMRNBMode mode, const Target& target) {
-    const int tracks = trackCountOf(mode);
-    const Subframe correlation = cor_h_x(target.impulse, target.signal, tracks, 2);
+template <int kTracks>
+Pulses search_10and8i40(const Target& target) {
+    const Subframe correlation = cor_h_x(target.impulse, target.signal, kTracks, 2);
     const Subframe guide = set_sign12k2(correlation, target.residual);
-    const Problem problem(target.impulse, correlation, guide, tracks);
+    const Problem problem(target.impulse, correlation, guide, kTracks);
     const PulseSet empty(problem);
 
-    std::array<int, kMaxTracks> peaks{};
+    std::array<int, kTracks> peaks{};
     int highest = 0;
-    for (int track = 0; track < tracks; ++track) {
+    for (int track = 0; track < kTracks; ++track) {
         peaks[track] = track;
-        for (int n = track; n < kSubframeLength; n += tracks) {
+        for (int n = track; n < kSubframeLength; n += kTracks) {
             if (std::abs(guide[n]) > std::abs(guide[peaks[track]])) peaks[track] = n;
         }
         if (std::abs(guide[peaks[track]]) > std::abs(guide[peaks[highest]])) highest = track;
     }
 
-    std::array<int, kMaxPulses> slots{};
-    const auto order = std::span(slots).first(2 * tracks);
-    for (int k = 0; k < 2 * tracks; ++k) order[k] = (highest + k) % (2 * tracks);
+    std::array<int, 2 * kTracks> order{};
+    for (int k = 0; k < 2 * kTracks; ++k) order[k] = (highest + k) % (2 * kTracks);
 
     BestPulses best;
-    for (int turn = 0; turn < tracks; ++turn) {
+    for (int turn = 0; turn < kTracks; ++turn) {
         PulseSet set = empty;
         set.add(peaks[highest]);
-        set.add(peaks[order[1] % tracks]);
-        for (int k = 2; k < 2 * tracks; k += 2) set.addBestPairIn(order[k] % tracks, order[k + 1] % tracks);
+        set.add(peaks[order[1] % kTracks]);
+        for (int k = 2; k < 2 * kTracks; k += 2) {
+            set.addBestPairIn<kTracks>(order[k] % kTracks, order[k + 1] % kTracks);
+        }
         best.consider(problem, set, order);
         std::rotate(order.begin() + 1, order.begin() + 2, order.end());
     }
     return best.pulses();
+}
+
+Pulses searchPulses(AMRNBMode mode, int subframe, const Target& target) {
+    switch (mode) {
+        case MR122: return search_10and8i40<trackCountOf(MR122)>(target);
+        case MR102: return search_10and8i40<trackCountOf(MR102)>(target);
+        default: return searchSparse(mode, subframe, target);
+    }
 }
 
 Subframe filterPulses(AMRNBMode mode, const Pulses& pulses, const Subframe& impulse) {
@@ -247,7 +259,7 @@ Contribution cbsearch(AMRNBMode mode, int subframe, const Target& target, int la
     // Sharpening the response in place of the pulses lets the search take it into account for nothing.
     Target sharpened = target;
     sharpen(sharpened.impulse, lag, sharpening);
-    const Pulses pulses = mode >= MR102 ? search_10and8i40(mode, sharpened) : searchSparse(mode, subframe, sharpened);
+    const Pulses pulses = searchPulses(mode, subframe, sharpened);
     encodePulses(mode, subframe, pulses, parameters.next(pulseParameterCountOf(mode)));
 
     Contribution code{codeVectorOf(mode, pulses), filterPulses(mode, pulses, sharpened.impulse)};
