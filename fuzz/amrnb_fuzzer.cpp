@@ -34,7 +34,7 @@ void decode(TOLV_AMRNBDecContext* decoder, Input input, uint16_t format) {
     }
 }
 
-/// Each frame has a control byte: its mode, its format, and how often it is repeated.
+/// Each frame has a control byte: its mode, its format, and whether it repeats for longer than a hangover.
 void encode(TOLV_AMRNBDecContext* decoder, Input input, bool dtx) {
     TOLV_AMRNBEncContext* encoder = TOLV_AMRNBEncCreate();
     TOLV_AMRNBEncParams params{MR122, dtx, kAmrNbStorageFormat};
@@ -45,7 +45,7 @@ void encode(TOLV_AMRNBDecContext* decoder, Input input, bool dtx) {
         require(TOLV_AMRNBEncSetParam(encoder, &params) == 0);
         Pcm pcm;
         std::memcpy(pcm.data(), &input[1], sizeof(pcm));
-        for (int repeats = input[0] >> 4; repeats >= 0; --repeats) {
+        for (int count = input[0] >= 0xF0 ? 16 : 1; count > 0; --count) {
             std::array<uint8_t, kAmrNbMaxFrameBytes> frame{};
             uint32_t length = 0;
             require(TOLV_AMRNBEncode(encoder, pcm.data(), kAmrNbFrameSamples, frame.data(), &length) == 0);
