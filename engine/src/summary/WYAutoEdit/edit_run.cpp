@@ -110,7 +110,7 @@ uint32_t EditRun::registerClip(const sElement& item) {
     info.reserved = kReservedWord;
     info.pcInpFileName = item.pcInpFileName;
     info.transgroupID = static_cast<uint32_t>(items_.size());
-    if (!items_.append(&item)) return kMissingResource;
+    if (!items_.append(item)) return kMissingResource;
 
     const ScopeExit close([this] { feed_.close(); });
     if (const uint32_t result = isStill ? kSuccess : feed_.open(info); result != kSuccess) return result;
@@ -125,7 +125,7 @@ uint32_t EditRun::buildOutput(const VsVideoSummaryList* chunks, StoryboardPtr& o
         if (!appendTheme(chunks, builder)) return kMissingResource;
     } else {
         for (const VsVideoSummaryList& chunk : Linked(chunks)) {
-            if (!addNewElement(builder, *items_[chunk.transgroupID], rangeOf(chunk))) return kMissingResource;
+            if (!addNewElement(builder, items_[chunk.transgroupID], rangeOf(chunk))) return kMissingResource;
         }
     }
     output = std::move(storyboard);
@@ -135,8 +135,8 @@ uint32_t EditRun::buildOutput(const VsVideoSummaryList* chunks, StoryboardPtr& o
 /// Stretches the first chunk to the whole duration, if it belongs to the first item's group.
 bool EditRun::appendTheme(const VsVideoSummaryList* chunks, StoryboardBuilder& builder) const {
     if (chunks == nullptr) return true;
-    const sElement& item = *items_[chunks->transgroupID];
-    if (item.transgroupID != items_[0]->transgroupID) {
+    const sElement& item = items_[chunks->transgroupID];
+    if (item.transgroupID != config_.input->pVideoElements->transgroupID) {
         printf_wy("WYAutoEdit: GroupID from summary not matching any item in Input list");
         return true;
     }

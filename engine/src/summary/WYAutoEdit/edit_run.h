@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "nuvorel/iVsVideoSummary.h"
 #include "services/heap.h"
@@ -41,7 +42,7 @@ private:
     VsVideoSummaryInfo** result_ = nullptr;
     MediaFeed feed_;
     /// The items by the ids under which they were registered. Their own group ids need not be unique.
-    HeapVector<const sElement*> items_;
+    HeapVector<std::reference_wrapper<const sElement>> items_;
 };
 
 }  // namespace nuvorel
