@@ -3,19 +3,9 @@
 #include "nuvorel/hw_post_processing.h"
 #include "nuvorel/wys_util.h"
 #include "summary/saturate.h"
+#include "tracks/frame_fourcc.h"
 
 namespace nuvorel {
-namespace {
-
-HwPPFourcc fourccOf(uint32_t colorFormat) {
-    switch (colorFormat) {
-        case KR_COLOR_PLANAR: return HWPP_FOURCC_YU12;
-        case KR_COLOR_TILED: return HWPP_FOURCC_TV12;
-        default: return HWPP_FOURCC_NV12;
-    }
-}
-
-}  // namespace
 
 bool convertForAnalysis(iKrTrack& track, const KrVideoMediaInfo& info, uint8_t* frame, AnalysisSize size,
                         uint8_t* out) {

@@ -9,6 +9,7 @@
 #include "nuvorel/hw_post_processing.h"
 #include "nuvorel/trans_video.h"
 #include "nuvorel/writer_3gp_RE.h"
+#include "tracks/frame_fourcc.h"
 #include "tracks/track_owner.h"
 
 namespace nuvorel {
@@ -18,14 +19,6 @@ namespace {
 constexpr uint32_t kStampLead = 33;
 constexpr uint32_t kLongestStampStep = 3000;
 constexpr uint32_t kDefaultFrameRate = 30;
-
-HwPPFourcc fourccOf(uint32_t colorFormat) {
-    switch (colorFormat) {
-        case KR_COLOR_PLANAR: return HWPP_FOURCC_YU12;
-        case KR_COLOR_TILED: return HWPP_FOURCC_TV12;
-        default: return HWPP_FOURCC_NV12;
-    }
-}
 
 }  // namespace
 
