@@ -120,7 +120,7 @@ TEST_F(AudioOnly, TranscodesToAmrWhoseFramesCanBeSoughtAndCopied) {
 }
 
 TEST_F(AudioOnly, ATrackRepeatsToFillTheLengthOfItsFile) {
-    const std::string source = makeMedia("in.m4a", "-f lavfi -i sine=440:r=8000:d=2");
+    const std::string source = underLongPath(makeMedia("in.m4a", "-f lavfi -i sine=440:r=8000:d=2"));
     describeOutput(VT_AUDIO_AAC, 96000, 2);  // twelve times up, which needs the most room
     ASSERT_EQ(transcode(source, 3000, {.start_time = 1000, .reserved = {}, .seek_time = 1000}), kSuccess);
     const Pcm right = channelOf(decodeAudio(output_), 1, 2);

@@ -8,8 +8,7 @@
 #include "nuvorel/host/media.h"
 #include "nuvorel/hw_post_processing.h"
 #include "nuvorel/transcode_framework.h"
-#include "support/command.h"
-#include "support/files.h"
+#include "tracks/fixtures.h"
 
 namespace nuvorel::test {
 
@@ -33,11 +32,9 @@ inline std::vector<double> probeNumbers(const std::string& path, const std::stri
     return numbers;
 }
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public TrackTest {
 protected:
     ~ExportTest() override {
-        destroyPP(backEnd_);
-        EXPECT_EQ(host::codecServiceConnections(), 0);
         EXPECT_EQ(vt_end_reached, 1);
         EXPECT_EQ(eventHdler, nullptr);
         EXPECT_EQ(GetExportState(), WY_EXPORT_IDLE);
@@ -74,7 +71,6 @@ protected:
         return request;
     }
 
-    const uint32_t backEnd_ = createPP();
     VT_file_properties request_ = smallRequest();
     std::string output_ = scratchPath("out.mp4");
 };

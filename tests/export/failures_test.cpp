@@ -122,9 +122,8 @@ TEST_F(Failures, AClipThatBreaksOffPlaysAsFarAsItGoes) {
         EXPECT_EQ(probe(output_, "v", "packet=size").size(), 10U + 30U);
         EXPECT_NEAR(probeNumbers(output_, "a", "stream=duration").at(0), 2, 0.04);
     }
-    Bytes cut = readFile(makeMedia("whole.mp4", "-i " + clip_ + " -c copy -movflags faststart"));
-    cut.resize(cut.size() * 2 / 3);
-    EXPECT_EQ(edit({{scratchFile("cut.mp4", cut), 0, 2000}}), kSuccess);
+    const std::string whole = makeMedia("whole.mp4", "-i " + clip_ + " -c copy -movflags faststart");
+    EXPECT_EQ(edit({{cutShort(whole, readFile(whole).size() * 2 / 3), 0, 2000}}), kSuccess);
     EXPECT_GT(decodeVideo(output_).size(), 20U * 64 * 48 * 3 / 2);
 }
 
@@ -137,6 +136,13 @@ TEST_F(Failures, AFailingEncoderOrConversionEndsTheExport) {
     WyHwPostProcess = nullptr;
     EXPECT_EQ(edit({good_}), kEncodeFailed);
     EXPECT_FALSE(fileExists(output_));
+}
+
+TEST_F(Failures, AClipThatGetsNoSurfaceIsClosedAgain) {
+    const auto createSurface = std::exchange(wyHWCreateSurface, nullptr);
+    EXPECT_EQ(edit({good_}), kClipNotOpened);
+    EXPECT_EQ(host::codecServiceConnections(), 0);
+    wyHWCreateSurface = createSurface;
 }
 
 TEST_F(Failures, AFullDiskIsReportedWhereverItStrikes) {

@@ -56,12 +56,7 @@ TEST_F(SoundScene, TheIconBlinksForNineSecondsToThePhotographsRecording) {
 }
 
 TEST_F(SoundScene, ATurnedPhotographTurnsTheFileAndMovesTheIcon) {
-    // An Exif segment with Orientation 6.
-    const Bytes exif = {0xFF, 0xE1, 0,    34,   'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,
-                        0,    1,    0x01, 0x12, 0,   3,   0,   0,   0, 1, 0,   6,   0, 0,  0, 0, 0, 0};
-    Bytes jpeg = readFile(photograph_);
-    jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
-    const Item turned{scratchFile("turned.jpg", jpeg), 0, 100, kImageElement};
+    const Item turned{withOrientation(photograph_, 6), 0, 100, kImageElement};
 
     setSize(1280, 720);
     ASSERT_EQ(edit({turned}), kSuccess);

@@ -1,4 +1,4 @@
-// Clips, stills and checks for the tests of the tracks and the thumbnail utility.
+// Clips, stills and checks for the tests of the tracks and of what is built on them.
 #pragma once
 
 #include <gmock/gmock.h>
