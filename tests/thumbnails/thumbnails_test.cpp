@@ -63,6 +63,7 @@ TEST_F(Thumbnails, FetchesHitTheExactFrame) {
         {{0, EXACT_FRAME}, 500, 15},
         {{KR_FETCH_SMART, CLOSEST_SYNC}, 3500, 120},
         {{KR_FETCH_STRETCHED, SEEK_PREVIOUS_SYNC}, 3500, 60},
+        {kSmart, 500, 15},  // the last smart fetch's time, but the decoder has moved since
     };
     for (const auto& wanted : kFetches) {
         ASSERT_EQ(fetch(wanted.time, wanted.config), kSuccess);

@@ -136,6 +136,7 @@ uint32_t KrSbUtil::getAFrame(sElement* element, uint32_t width, uint32_t height,
     }
 
     const bool smart = config.fetchKind == KR_FETCH_SMART && config.seekMode == EXACT_FRAME;
+    if (!smart) lastRequestedTime_ = 0;  // The decoder moves, so the next smart fetch is no repetition.
     uint32_t result = logged(track_->setSeekMode(smart ? chooseSmartSeek(*time) : config.seekMode, *time),
                              "KrSbUtil::getAFrame(): setSeekMode is failed");
     if (result != kSuccess) return result;
