@@ -141,6 +141,12 @@ TEST_F(ExportTest, SoundThatEndsEarlyOrBeforeTheWindowIsFollowedBySilence) {
     const Pcm left = channelOf(decodeAudio(output_), 0, 2);
     EXPECT_NEAR(left.size(), 3 * 48000, 1024);
     EXPECT_LT(levelDb(std::span(left).subspan(55000)), -80);
+
+    // A seek past the end lands on the last block, and this one fills a whole chunk.
+    const std::string wholeChunks =
+        makeMedia("clip.avi", "-f lavfi -i testsrc2=s=64x48:r=30:d=3 -f lavfi -i sine=d=1 -ac 2 -c:a mp2");
+    ASSERT_EQ(edit({{wholeChunks, 2000, 3000}}), kSuccess);
+    EXPECT_LT(levelDb(decodeAudio(output_)), -80);
 }
 
 class LipSync : public ExportTest, public ::testing::WithParamInterface<uint32_t> {};

@@ -81,15 +81,27 @@ bool openAt(iKrTrack& decoder, const char* source, uint32_t time) {
     return decoder.init(source) == kSuccess && (time == 0 || decoder.setSeekMode(EXACT_FRAME, time) == kSuccess);
 }
 
+/// Reads as far as the seek time, because some decoders tell their true format only when they are first read.
+/// @return false when the track ends before that time.
+bool readUpToSeekTime(sAudioTrackProperties& track) {
+    readTrackFormat(track);
+    LentFrame block(*track.audioTrack);
+    while (true) {
+        const uint32_t result = block.decode();
+        if (result == kFormatChanged) {
+            readTrackFormat(track);
+        } else if (result != kSuccess || block.time() >= track.seek_time) {
+            return result != kEndOfStream;
+        }
+    }
+}
+
 bool openSource(const char* source, sAudioTrackProperties& track) {
     iKrTrack& decoder = *track.audioTrack;
     if (!openAt(decoder, source, track.seek_time)) return false;
 
-    // Some decoders tell their true format only when they are first read, so read once and go back.
-    do {
-        readTrackFormat(track);
-    } while (LentFrame(decoder).decode() == kFormatChanged);
-    if (decoder.setSeekMode(EXACT_FRAME, track.seek_time) != kSuccess) return false;
+    // A track that has ended is left there: a seek past the end would bring its last block again.
+    if (readUpToSeekTime(track) && decoder.setSeekMode(EXACT_FRAME, track.seek_time) != kSuccess) return false;
 
     printf_wy("track_samplingfreq = %d, track_noofchannel = %d, time_info.seek_time %d", track.track_samplingfreq,
               track.track_noofchannel, track.seek_time);
