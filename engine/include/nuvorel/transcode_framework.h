@@ -16,8 +16,8 @@
 /// file is complete or the export has failed or been stopped. The storyboard is only read. Of the request it changes
 /// the audio codec, to AMR-NB when the first clip has no audio, and in sound-scene mode the icon path's buffer.
 ///
-/// An item that fails does not end the list, and unless it is the last one the file stays; the result is then that
-/// first failure. After any other failure past the checks of 2, 4 and 10 the output is removed.
+/// An item whose pass fails does not end the list, and unless it is the last one the file stays. After any other
+/// failure past the checks of 2, 4 and 10, and after a stop, the output is removed. The first failure is the result.
 /// @return 1 done;
 ///   2 a null argument or file name, an empty list, a frame rate of 0, an output above 2,764,800 pixels or one that is
 ///     also an input; MPEG-4 output; an item that ends at 0; a still behind a clip; no frame to write;

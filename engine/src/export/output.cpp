@@ -1,11 +1,13 @@
 #include "export/output.h"
 
+#include "tracks/Picture.h"
+
 VT_out_file_properties VtOutFileProperties{};
 
 namespace nuvorel {
 
 uint64_t outputFrameBytes() {
-    return nv12Bytes(VtOutFileProperties.outputWidth, VtOutFileProperties.outputHeight);
+    return PictureSize{VtOutFileProperties.outputWidth, VtOutFileProperties.outputHeight}.nv12Bytes();
 }
 
 uint32_t outputAudioFrameSamples() {

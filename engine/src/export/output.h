@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "nuvorel/aac_encoder.h"
+#include "nuvorel/amrnb_frames.h"
 #include "nuvorel/export_properties.h"
 
 namespace nuvorel {
@@ -14,18 +16,14 @@ inline constexpr const char* kTemporaryDirectory = "/mnt/sdcard/RW_LIB";
 inline constexpr uint32_t kFrameBufferBytes = 1920 * 1080 * 2;
 
 /// The samples of each channel in one frame.
-inline constexpr uint32_t kAmrFrameSamples = 160;
-inline constexpr uint32_t kAacFrameSamples = 1024;
+inline constexpr uint32_t kAmrFrameSamples = kAmrNbFrameSamples;
+inline constexpr uint32_t kAacFrameSamples = TOLV_AACENC_FRAME_SAMPLES;
 inline constexpr uint32_t kMpegAudioFrameSamples = 1152;
 
 inline constexpr uint32_t kAmrFrameMilliseconds = 20;
 inline constexpr uint32_t kAmrSampleRate = 8000;
 
-constexpr uint64_t nv12Bytes(uint32_t width, uint32_t height) {
-    const uint64_t pixels = uint64_t{width} * height;
-    return pixels + pixels / 2;
-}
-
+/// @return the size of one output picture in NV12.
 uint64_t outputFrameBytes();
 
 /// @return the samples, of all channels, in one frame of the output's audio codec; 0 for an unknown codec.

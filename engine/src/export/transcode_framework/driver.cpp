@@ -10,6 +10,7 @@
 #include "nuvorel/trans_video.h"
 #include "nuvorel/writer_3gp_RE.h"
 #include "services/file.h"
+#include "tracks/Picture.h"
 #include "tracks/track_owner.h"
 
 using namespace nuvorel;
@@ -17,7 +18,8 @@ using namespace nuvorel;
 namespace {
 
 uint32_t checkRequest(const sElement* first, const char* outputPath, const VT_file_properties& request) {
-    const bool fitsFrameBuffer = uint64_t{request.outputWidth} * request.outputHeight <= kFrameBufferBytes / 3 * 2;
+    const bool fitsFrameBuffer =
+        PictureSize{request.outputWidth, request.outputHeight}.nv12Bytes() <= kFrameBufferBytes;
     if (first == nullptr || request.framerate == 0 || !fitsFrameBuffer) return kBadArgument;
 
     for (const sElement* item = first; item != nullptr; item = item->next) {

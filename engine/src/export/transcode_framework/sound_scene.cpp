@@ -6,6 +6,7 @@
 #include "export/output.h"
 #include "export/transcode_framework/icon_blend.h"
 #include "nuvorel/writer_3gp_RE.h"
+#include "tracks/Picture.h"
 #include "tracks/track_owner.h"
 
 namespace nuvorel {
@@ -41,8 +42,9 @@ void blendIcon(const Icon& icon, uint8_t* frame) {
     const VT_out_file_properties& output = VtOutFileProperties;
     if (width > output.outputWidth || height > output.outputHeight) return;
 
-    auto yuv = HeapArray<uint8_t>::uninitialized(nv12Bytes(width, height));
-    auto alpha = HeapArray<uint8_t>::uninitialized(uint64_t{width} * height);
+    const PictureSize size{width, height};
+    auto yuv = HeapArray<uint8_t>::uninitialized(size.nv12Bytes());
+    auto alpha = HeapArray<uint8_t>::uninitialized(size.area());
     if (!yuv || !alpha || VT_convert_aRGB888_YUV420LP(rgba.data(), yuv.data(), alpha.data(), width, height) == 0)
         return;
     VT_Blend_YUV420LP(yuv.data(), alpha.data(), frame, width, height, output.outputWidth, output.outputHeight, icon.x,
