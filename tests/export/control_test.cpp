@@ -50,10 +50,10 @@ protected:
 };
 
 TEST_F(Control, PausesChangeNoFrame) {
-    // Sources slower and faster than the output, an odd start, and a last frame that is held for two seconds.
-    const std::vector<Item> items = {{makeSmallClip("15.mp4", 3, 15), 0, 5000},
-                                     {makeSmallClip("24.mp4", 4, 24), 510, 3900},
-                                     {makeSmallClip("60.mp4", 3, 60), 0, 2500}};
+    // Sources slower and faster than the output, an odd start, and a last frame that is held while the sound goes on.
+    const std::string held = makeMedia("15.mkv", "-f lavfi -i testsrc2=s=64x48:r=15:d=2.5 -f lavfi -i sine=d=6 -g 10");
+    const std::vector<Item> items = {
+        {held, 0, 6000}, {makeSmallClip("24.mp4", 4, 24), 510, 3900}, {makeSmallClip("60.mp4", 3, 60), 0, 2500}};
     const auto contents = [this] {
         return std::tuple(probe(output_, "v", "packet=pts"), decodeVideo(output_), decodeAudio(output_));
     };
@@ -78,6 +78,16 @@ TEST_F(Control, APauseLastsUntilAResumeOrAStop) {
     EXPECT_EQ(editWithPause(kAudioFrame, VT_end_av_transcoding), kStoppedInAudioPass);
     EXPECT_EQ(VT_end_flag, 0U);
     EXPECT_FALSE(fileExists(output_));
+
+    const Bytes tiny = readFile(makeMedia("tiny.mp4", "-f lavfi -i color=white:s=32x24:r=30:d=1.2"));
+    const auto replaceTheClip = [&] {
+        writeFile(clip_, tiny);
+        post(MM_EXPORT_RESUME);
+    };
+    ASSERT_EQ(editWithPause(kVideoFrame, replaceTheClip), kSuccess);
+    constexpr size_t kPixels = 64 * 48;
+    const Bytes frames = decodeVideo(output_);
+    EXPECT_GT(psnrDb(Bytes(kPixels, 235), std::span(frames).subspan(20 * kPixels * 3 / 2, kPixels)), 30);
 
     const auto loseTheClip = [this] {
         wy_remove_file(clip_.c_str());

@@ -55,6 +55,16 @@ TEST_F(SoundScene, TheIconBlinksForNineSecondsToThePhotographsRecording) {
     EXPECT_NEAR(pitchOf(std::span(left).subspan(44100, 9 * 44100), 44100), 660, 1);
 }
 
+TEST_F(SoundScene, EachPhotographIsShownInItsTurn) {
+    // The first item's last frame and the second item's first fall on the same millisecond.
+    const std::string second = makeStill("second.jpg", 64, 48);
+    ASSERT_EQ(edit({{photograph_, 0, 500, kImageElement}, {second, 0, 500, kImageElement}}), kSuccess);
+    const Bytes expected = decodeVideo(second, "nv12", "-vf scale=out_range=tv");
+    const Bytes frames = decodeVideo(output_);
+    ASSERT_EQ(frames.size(), 31 * expected.size());
+    EXPECT_GT(psnrDb(expected, std::span(frames).subspan(16 * expected.size(), expected.size())), 30);
+}
+
 TEST_F(SoundScene, ATurnedPhotographTurnsTheFileAndMovesTheIcon) {
     const Item turned{withOrientation(photograph_, 6), 0, 100, kImageElement};
 

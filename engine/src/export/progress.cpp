@@ -13,6 +13,8 @@ double carriedAudioTime = 0;
 
 }  // namespace
 
+uint32_t lastQueuedStamp = 0;
+
 void resetProgress() {
     total_video_time_elapsed = 0;
     transcoded_video_time = 0;
@@ -20,6 +22,7 @@ void resetProgress() {
     total_audio_time_elapsed = 0;
     total_time_elapsed_for_audio = 0;
     carriedAudioTime = 0;
+    lastQueuedStamp = 0;
 }
 
 void addTranscodedAudio(double milliseconds) {

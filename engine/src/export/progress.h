@@ -16,6 +16,9 @@ extern uint32_t total_time_elapsed_for_audio;
 
 namespace nuvorel {
 
+/// The place on the time line of the last frame that went to the video encoder.
+extern uint32_t lastQueuedStamp;
+
 void resetProgress();
 
 /// Adds to transcoded_audio_time. Fractions of a millisecond are carried, so that items do not add up to a drift.

@@ -66,6 +66,7 @@ uint32_t VideoPass::pollEvents() {
     }
     if (outcome == PollOutcome::kNotReopened) return kClipNotOpened;
     if (outcome == PollOutcome::kReopened) {
+        describeSource();  // the file may have been replaced meanwhile
         gridOrigin_ = reopenAt;
         catchingUp_ = true;
     }
@@ -76,8 +77,7 @@ uint32_t VideoPass::pollEvents() {
 // whole number of seconds into the item gives the same grid again, and a second's run-up the same frames. The run-up
 // must lie inside the stream, even when its last frame is being held.
 uint32_t VideoPass::resumeTime() const {
-    uint32_t reached = lastTime_.value_or(0);
-    if (source_.duration != 0) reached = std::min(reached, source_.duration);
+    const uint32_t reached = std::min(lastTime_.value_or(0), newestFrameTime_);
     const uint32_t seconds = reached > item_.Start_time ? (reached - item_.Start_time) / 1000 : 0;
     return item_.Start_time + (std::max(seconds, 1U) - 1) * 1000;
 }
@@ -106,10 +106,18 @@ uint32_t VideoPass::passClipFrame() {
         return result == kOutOfMemory ? kOutOfMemory : kSuccess;
     }
 
+    noteNewestFrame();
     if (!acceptTime(decoded.time(), decoded.size())) return kSuccess;
     if (decoded.size() == 0 || !convert(decoded.data())) return kEncodeFailed;
     decoded.release();  // the encoder's queue may keep us waiting
     return encode(decoded.time());
+}
+
+void VideoPass::noteNewestFrame() {
+    uint32_t time = 0;
+    track_.getLastDecodedTimeStamp(&time);
+    // A track that is holding its last frame reports the end time instead.
+    if (time != item_.End_time) newestFrameTime_ = std::max(newestFrameTime_, time);
 }
 
 bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
@@ -169,11 +177,14 @@ uint32_t VideoPass::encode(uint32_t time) {
         return kWriteFailed;
     }
 
-    const uint32_t result =
-        VT_Encode_Video_Frame(frame_.data(), nullptr, nullptr, &context_, stamp + total_video_time_elapsed);
-    if (result != kSuccess) {
-        printf_wy("==== VT_Op_Elm Failed Line %d \t Ret=%d=== \n", __LINE__, result);
-        return kEncodeFailed;
+    // The encoder thread drops a frame whose stamp does not advance. Once encoded, the frames that follow depend on it.
+    if (const uint32_t place = stamp + total_video_time_elapsed; place > lastQueuedStamp) {
+        const uint32_t result = VT_Encode_Video_Frame(frame_.data(), nullptr, nullptr, &context_, place);
+        if (result != kSuccess) {
+            printf_wy("==== VT_Op_Elm Failed Line %d \t Ret=%d=== \n", __LINE__, result);
+            return kEncodeFailed;
+        }
+        lastQueuedStamp = place;
     }
     lastStamp_ = stamp;
     return kSuccess;

@@ -31,6 +31,7 @@ private:
     uint32_t resumeTime() const;
     uint32_t passSceneFrame();
     uint32_t passClipFrame();
+    void noteNewestFrame();
     bool acceptTime(uint32_t time, uint32_t size);
     bool convert(uint8_t* decoded);
     uint32_t encode(uint32_t time);
@@ -44,6 +45,7 @@ private:
 
     uint32_t gridOrigin_ = item_.Start_time;  // the time that the track counts its frames from
     std::optional<uint32_t> lastTime_;        // of the last frame taken, in the source
+    uint32_t newestFrameTime_ = 0;            // the own time of the latest frame decoded
     uint32_t lastStamp_ = 0;                  // of the last frame queued, from the item's start
     bool catchingUp_ = false;                 // after a pause, while frames already queued come again
     bool ended_ = item_.Start_time >= item_.End_time;
