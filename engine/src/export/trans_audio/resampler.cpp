@@ -79,7 +79,7 @@ std::optional<Conversion> Conversion::between(uint32_t inRate, uint32_t outRate,
     Conversion conversion{};
     const double factor = static_cast<double>(static_cast<float>(outRate)) / static_cast<float>(inRate);
     conversion.factor = factor;
-    conversion.gain = static_cast<uint16_t>(std::min(factor, 1.0) * kUnityGain + 0.5);
+    conversion.gain = static_cast<uint16_t>(std::lround(std::min(factor, 1.0) * kUnityGain));
     conversion.history = static_cast<uint16_t>(10 + (filterSize_Aa + 1) / 2.0 / std::min(factor, 1.0));
     conversion.samplesPerCall = static_cast<uint16_t>(span - 2 * conversion.history);
     conversion.startTime = conversion.history * kOneSample;
