@@ -18,16 +18,24 @@ constexpr int kLongBands = 49;
 constexpr uint32_t kRaw = TOLV_AACDEC_HEADER_RAW;
 
 /// Frame by frame, so that a loud one cannot hide a faulty one.
-void expectLikeFfmpeg(const Frames& blocks, int channels, double snr = 60) {
-    const Bytes stream = adtsStream(blocks, channels);
-    const Pcm expected = referenceDecode(stream);
-    const Pcm actual = decodeStream(stream);
+void expectAlike(const Pcm& expected, const Pcm& actual, int channels, double snr = 60) {
     ASSERT_EQ(actual.size(), expected.size());
     const size_t step = channels * kFrame;
     for (size_t at = 0; at < actual.size(); at += step) {
         EXPECT_GT(levelDb({&expected[at], step}), -60) << "frame " << at / step;
         EXPECT_GT(snrDb({&expected[at], step}, {&actual[at], step}), snr) << "frame " << at / step;
     }
+}
+
+void expectLikeFfmpeg(const Frames& blocks, int channels, double snr = 60) {
+    const Bytes stream = adtsStream(blocks, channels);
+    expectAlike(referenceDecode(stream), decodeStream(stream), channels, snr);
+}
+
+/// Appends a program of one single element, with every mixdown option, a data element and a comment.
+Bits withMonoProgram(const Bits& before) {
+    const Bits program("0000 01 0100 0001 0000 0000 00 001 0000 1 1111 1 1111 1 111 00000 1111");
+    return (before + program).aligned() + Bits("00000001 11111111");
 }
 
 Pcm decodeBlocks(const Frames& blocks) {
@@ -221,7 +229,7 @@ TEST(AacDecoderSyntax, GainsAtTheirLimitsGiveSilenceOrClip) {
 }
 
 TEST(AacDecoderSyntax, ElementsWithoutSoundAreSteppedOver) {
-    const Bits sound = singleElement(noisyChannel(1, 20));
+    const Bits sound = singleElement(noisyChannel(1, kLongBands));
     const Bits ones(std::string(8 * 265, '1'));
     const Bits everyRangeField(
         "1011 1 01010000 1 10101011 00000000 1 0010 0000 11111111 11111111 11111111 1 11111110 11111111 11111111 "
@@ -230,15 +238,20 @@ TEST(AacDecoderSyntax, ElementsWithoutSoundAreSteppedOver) {
         Bits("100 0000 1 11111111 00001010").aligned() + ones,
         Bits("100 0000 0 00000001 11111111"),
         Bits("110 0000"),
-        Bits("110 1111 00000000 1101") + Bits(std::string(4 + 8 * 13, '1')),
+        Bits("110 1111 00000000 0001") + Bits(std::string(4 + 8 * 13, '1')),
         Bits("110 1111 00000010") + everyRangeField + Bits("1011 0000 11111111 0001 1111 11111111"),
-        Bits("101 0000 01 0100 0001 0000 0001 01 001 0001 1 1111 1 1111 1 111 01111 11111 1111 1111 11111").aligned() +
-            Bits("00000001 11111111"),
+        withMonoProgram(Bits("101")),
     };
-    for (const Bits& prefix : prefixes) {
-        EXPECT_EQ(decodeBlocks({rawBlock(prefix + sound + Bits("110 0001 00001111"))}),
-                  decodeBlocks({rawBlock(sound)}));
-    }
+    Frames blocks;
+    for (const Bits& prefix : prefixes) blocks.push_back(rawBlock(prefix + sound + Bits("110 0001 00001111")));
+    expectLikeFfmpeg(blocks, 1);
+
+    // What ffmpeg would act on: SBR data, and a program that names other channels than the block holds.
+    const Bits sbr = Bits("110 0011 1101") + Bits(std::string(4 + 8 * 2, '1'));
+    const Bits crowded("101 0000 01 0100 0001 0000 0001 01 001 0001 0 0 0 01111 11111 1111 1111 11111");
+    EXPECT_EQ(decodeBlocks({rawBlock(crowded.aligned() + Bits::zeros(8) + sound + sbr)}),
+              decodeBlocks({rawBlock(sound)}));
+
     // Only a reader that sizes the first payload rightly finds the second, which is one byte too long.
     const Bits tooLong = Bits("110 1101") + everyRangeField + Bits("1011 0000 00000000");
     EXPECT_EQ(Decoder(decoderParams(kRaw, 1)).decodeBlock(rawBlock(tooLong + sound)).status, TOLV_AACDEC_MALFORMED);
@@ -319,15 +332,27 @@ TEST(AacDecoderSyntax, EachFaultHasItsStatusAndSparesTheHistory) {
 
 TEST(AacDecoderSyntax, FramingDoesNotChangeTheSound) {
     Frames blocks;
-    for (int seed = 0; seed < 4; ++seed) blocks.push_back(rawBlock(singleElement(noisyChannel(seed, 10))));
+    for (int seed = 0; seed < 4; ++seed) blocks.push_back(rawBlock(singleElement(noisyChannel(seed, kLongBands))));
     const Pcm expected = decodeStream(adtsStream(blocks, 1));
     ASSERT_EQ(expected.size(), 4 * kFrame);
-    EXPECT_EQ(decodeStream(adtsFrame(blocks, 1)), expected);
-    EXPECT_EQ(
-        decodeStream(join({adtsFrame({blocks[0], blocks[1], blocks[2]}, 1, true), adtsFrame({blocks[3]}, 1, true)})),
-        expected);
-    EXPECT_EQ(decodeStream(join({{0x12, 0x08}, join(blocks)})), expected);
-    EXPECT_EQ(decodeStream(join({{0x0A, 0x08}, join(blocks)})), expected) << "Main profile without prediction";
+
+    Frames checked;
+    for (const Bytes& block : blocks) checked.push_back(adtsFrame({block}, 1, true));
+    for (const Bytes& stream : {adtsFrame(blocks, 1), join(checked)}) {
+        EXPECT_EQ(decodeStream(stream), expected);
+        expectAlike(referenceDecode(stream), expected, 1);
+    }
+
+    // LC, Main without prediction, and LC with a program in place of the channel configuration.
+    for (const Bytes& config : {Bytes{0x12, 0x08}, {0x0A, 0x08}, withMonoProgram({{0x1200, 16}}).bytes()}) {
+        EXPECT_EQ(decodeStream(join({config, join(blocks)})), expected);
+        expectAlike(referenceDecode(config, blocks), expected, 1);
+    }
+
+    // ffmpeg reads neither a frame of several blocks with CRC words nor ADIF.
+    EXPECT_EQ(decodeStream(join({adtsFrame({blocks[0], blocks[1], blocks[2]}, 1, true), checked[3]})), expected);
+    const Bytes adif = withMonoProgram(Bits{{0x41444946, 32}, {0, 4}, {64000, 23}, {0, 4}, {-1, 20}}).bytes();
+    EXPECT_EQ(decodeStream(join({adif, join(blocks)})), expected);
 
     // The rest of a frame is given up with its damaged block.
     Decoder decoder(decoderParams(TOLV_AACDEC_HEADER_ADTS, 1));

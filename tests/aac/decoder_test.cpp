@@ -85,15 +85,14 @@ TEST(AacDecoder, TakesTheErrorResilientFormAndDuplicatesMono) {
     for (const uint32_t channels : {1, 2}) {
         const Pcm pcm = drumsAndChords(8 * kFrame, channels);
         const auto params = encoderParams(44100, channels, 96000, true);
-        const Bytes plain = join(encodeWithCore(4, AACENC_OBJECT_LC, params, pcm));
-        const Pcm expected = decodeStream(plain);
-        EXPECT_GT(snrDb(referenceDecode(plain), expected), 50);
+        const Pcm expected = decodeStream(join(encodeWithCore(4, AACENC_OBJECT_LC, params, pcm)));
 
         // The configuration comes in front of the second frame.
         Frames resilient = encodeWithCore(4, AACENC_OBJECT_ER_LC, params, pcm);
         const Bytes config(resilient[1].begin(), resilient[1].begin() + 3);
         EXPECT_THAT(config, ElementsAre(0x8A, channels << 3 | 1, 0x00));
         resilient[1].erase(resilient[1].begin(), resilient[1].begin() + 3);
+        EXPECT_GT(snrDb(referenceDecode(config, resilient), expected), 50);
         const Pcm stereo = decodeStream(join({config, join(resilient)}), true);
         for (uint32_t side = 0; side < 2; ++side) {
             EXPECT_EQ(channelOf(stereo, side, 2), channelOf(expected, side % channels, channels));

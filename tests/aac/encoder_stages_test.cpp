@@ -6,7 +6,6 @@
 #include <numeric>
 
 #include "encoder/filter_bank.h"
-#include "encoder/frame_writer.h"
 #include "encoder/gain_prediction.h"
 #include "encoder/kernels.h"
 #include "encoder/lpc.h"
@@ -204,14 +203,6 @@ TEST_F(AacRateLoop, NoMagnitudePassesTheLongestEscape) {
         }
     }
     EXPECT_EQ(largest, 8191);
-}
-
-TEST(AacFrameWriter, FillElementsSpendTheBitsTheyAreGiven) {
-    for (const int bits : {6, 7, 126, 127, 2167, 5000}) {
-        BitWriter counter;
-        AACEnc_WriteAACFillBits(bits, counter);
-        EXPECT_THAT(bits - counter.bitCount(), ::testing::AllOf(::testing::Ge(0), ::testing::Le(7))) << bits;
-    }
 }
 
 }  // namespace

@@ -104,6 +104,22 @@ TEST(AacEncoder, AttacksSwitchToShortWindows) {
     EXPECT_EQ(sequences, "<S>-<S>--<SS>-");
 }
 
+TEST(AacEncoder, ClicksGetFiltersThatFfmpegUndoes) {
+    // The highest band that is filtered ends below the top of the window at the second rate.
+    for (const uint32_t rate : {32000, 22050}) {
+        Pcm pcm = noise(12 * kFrame, 100);
+        for (size_t at = 700; at < pcm.size(); at += 1500) pcm[at] = 30000;
+        int filters = 0;
+        const Frames frames =
+            encodeWithCore(4, AACENC_OBJECT_LC, encoderParams(rate, 1, 5 * rate, true), pcm, [&](auto& instance) {
+                const TnsRecord& tns = instance.streams[0].tns;
+                for (const TnsRecord::Filter& filter : tns.filters) filters += tns.present && filter.order >= 2;
+            });
+        EXPECT_GE(filters, 8) << rate;
+        EXPECT_GT(snrDb(pcm, heard(frames, pcm, 1)), 25) << rate;
+    }
+}
+
 TEST(AacEncoder, SilenceGivesTheKnownFrames) {
     const auto lastFrame = [](uint32_t channels) {
         return Encoder(encoderParams(8000, channels, 32000, false, TOLV_AACENC_HEADER_RAW))

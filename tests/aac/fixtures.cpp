@@ -4,10 +4,31 @@
 
 #include <cstdlib>
 
-#include "nuvorel/aac_encoder_core.h"
+#include "encoder/frame_writer.h"
 #include "support/command.h"
 
 namespace nuvorel::test {
+namespace {
+
+Pcm decodeStrictly(const Bytes& file, const std::string& container) {
+    return decodeAudio(scratchFile("stream." + container, file),
+                       "-err_detect explode+bitstream+buffer -f " + container);
+}
+
+Bytes bigEndian(size_t value, int size) {
+    Bytes bytes;
+    while (size-- > 0) bytes.push_back(static_cast<uint8_t>(value >> 8 * size));
+    return bytes;
+}
+
+/// FLV is the simplest container that ffmpeg reads and that carries a configuration as it is.
+Bytes flvAudioTag(bool isConfig, const Bytes& data, size_t milliseconds) {
+    const Bytes body = join({{0xAF, static_cast<uint8_t>(!isConfig)}, data});
+    const Bytes tag = join({{0x08}, bigEndian(body.size(), 3), bigEndian(milliseconds, 3), Bytes(4), body});
+    return join({tag, bigEndian(tag.size(), 4)});
+}
+
+}  // namespace
 
 TOLV_MPEG4AACEncParams encoderParams(uint32_t sampleRate, uint32_t channels, uint32_t bitRate, bool useTns,
                                      uint32_t headerType) {
@@ -42,7 +63,8 @@ Frames Encoder::encode(std::span<const int16_t> pcm) {
     return frames;
 }
 
-Frames encodeWithCore(int mpegVersion, int objectSelector, const TOLV_MPEG4AACEncParams& params, Pcm pcm) {
+Frames encodeWithCore(int mpegVersion, int objectSelector, const TOLV_MPEG4AACEncParams& params, Pcm pcm,
+                      const std::function<void(aac::AACEncInstance&)>& edit) {
     AACEncConfig config;
     EXPECT_EQ(AACEncoderSetConfig(&config, mpegVersion, objectSelector, params.sampleRate, params.channels,
                                   params.bitRate, params.headerType, 18000, params.useTns, 0, 0, 0),
@@ -57,6 +79,13 @@ Frames encodeWithCore(int mpegVersion, int objectSelector, const TOLV_MPEG4AACEn
     for (size_t at = 0; at < pcm.size(); at += step) {
         Bytes& frame = frames.emplace_back(params.channels * TOLV_AACENC_MAX_CHANNEL_BYTES);
         frame.resize(AACEncode(persistent.data(), &pcm[at], static_cast<int16_t>(step), frame.data()));
+        if (!edit) continue;
+
+        aac::AACEncInstance instance = *reinterpret_cast<const aac::AACEncInstance*>(persistent.data());
+        edit(instance);
+        frame.resize(aac::AACEnc_CountBitstream(instance));
+        aac::BitWriter writer(frame);
+        aac::AACEnc_WriteBitstream(instance, static_cast<int>(frame.size()), writer);
     }
     return frames;
 }
@@ -114,7 +143,14 @@ Bytes join(const Frames& frames) {
 }
 
 Pcm referenceDecode(const Bytes& stream) {
-    return decodeAudio(scratchFile("stream.aac", stream), "-err_detect explode+bitstream+buffer -f aac");
+    return decodeStrictly(stream, "aac");
+}
+
+Pcm referenceDecode(const Bytes& config, const Frames& blocks) {
+    Frames parts{{'F', 'L', 'V', 1, 4, 0, 0, 0, 9, 0, 0, 0, 0}, flvAudioTag(true, config, 0)};
+    for (size_t i = 0; i < blocks.size(); ++i)
+        parts.push_back(flvAudioTag(false, blocks[i], i * kFrame * 1000 / 44100));
+    return decodeStrictly(join(parts), "flv");
 }
 
 Pcm drumsAndChords(size_t frames, int channels) {

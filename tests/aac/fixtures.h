@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "encoder/instance.h"
 #include "nuvorel/aac_decoder.h"
 #include "nuvorel/aac_encoder.h"
 #include "support/files.h"
@@ -38,8 +40,10 @@ private:
     uint32_t channels_;
 };
 
-/// As Encoder::encode for whole frames, through the core entries and in memory that was not cleared.
-Frames encodeWithCore(int mpegVersion, int objectSelector, const TOLV_MPEG4AACEncParams& params, Pcm pcm);
+/// As Encoder::encode for whole frames, through the core entries and in memory that was not cleared. `edit` gets a copy
+/// of the instance behind each frame, and the frame is written again from that copy.
+Frames encodeWithCore(int mpegVersion, int objectSelector, const TOLV_MPEG4AACEncParams& params, Pcm pcm,
+                      const std::function<void(aac::AACEncInstance&)>& edit = {});
 
 TOLV_MPEG4AACDecParams decoderParams(uint32_t headerType, uint32_t channels, uint32_t sampleRate = 44100,
                                      uint32_t objectType = 1);
@@ -74,6 +78,8 @@ Bytes join(const Frames& frames);
 
 /// Has ffmpeg decode an ADTS stream with every check on. Any message fails the test.
 Pcm referenceDecode(const Bytes& stream);
+/// The same for raw blocks of 44100 Hz and their AudioSpecificConfig.
+Pcm referenceDecode(const Bytes& config, const Frames& blocks);
 
 /// Triangle waves, and every 5000 frames a burst of decaying noise, different in each channel. Made with integers only.
 Pcm drumsAndChords(size_t frames, int channels);
