@@ -140,10 +140,10 @@ class AacRateLoop : public ::testing::Test {
 protected:
     static constexpr int kExponent = 6;
 
-    PowerSpectrum quantize(int budget) {
+    PowerSpectrum quantize(int budget, int exponent = kExponent) {
         AACEnc_QuantizeInit(stream, values);
         powerLines = spectrum;
-        return AACEnc_Quantize(stream, bandLayout(kRateIndex44100, ONLY_LONG_SEQUENCE), powerLines, kExponent, budget);
+        return AACEnc_Quantize(stream, bandLayout(kRateIndex44100, ONLY_LONG_SEQUENCE), powerLines, exponent, budget);
     }
 
     /// Noise whose level falls by `octaves` from the lowest line to the highest.
@@ -203,6 +203,14 @@ TEST_F(AacRateLoop, NoMagnitudePassesTheLongestEscape) {
         }
     }
     EXPECT_EQ(largest, 8191);
+}
+
+TEST_F(AacRateLoop, NoScalefactorFallsBelowZero) {
+    // One line of 2^-14, for which the budget would allow a far finer step.
+    spectrum[10] = 1 << 15;
+    quantize(6000, 29);
+    EXPECT_EQ(*std::min_element(stream.scalefactors.begin(), stream.scalefactors.end()), 0);
+    EXPECT_GT(values[10], 0);
 }
 
 }  // namespace
