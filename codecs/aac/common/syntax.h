@@ -37,6 +37,9 @@ constexpr bool isShort(WindowSequence sequence) {
 }
 
 enum ElementId : uint8_t { ID_SCE, ID_CPE, ID_CCE, ID_LFE, ID_DSE, ID_PCE, ID_FIL, ID_END };
+inline constexpr int kElementIdBits = 3;
+/// The size of an element_instance_tag.
+inline constexpr int kTagBits = 4;
 
 enum Codebook : uint8_t {
     ZERO_HCB = 0,

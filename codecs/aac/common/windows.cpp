@@ -35,9 +35,9 @@ constexpr std::array<int16_t, kLength> kaiserBesselDerivedWindow(double alpha) {
 
 }  // namespace
 
-constexpr std::array<int16_t, kFrameLength> kSineLongWindow = sineWindow<kFrameLength>();
-constexpr std::array<int16_t, kShortLength> kSineShortWindow = sineWindow<kShortLength>();
-constexpr std::array<int16_t, kFrameLength> kKbdLongWindow = kaiserBesselDerivedWindow<kFrameLength>(4);
-constexpr std::array<int16_t, kShortLength> kKbdShortWindow = kaiserBesselDerivedWindow<kShortLength>(6);
+constexpr std::array<int16_t, kFrameLength> AACEnc_sin_long_fixed = sineWindow<kFrameLength>();
+constexpr std::array<int16_t, kShortLength> AACEnc_sin_short_fixed = sineWindow<kShortLength>();
+constexpr std::array<int16_t, kFrameLength> deckbd_long_fixed = kaiserBesselDerivedWindow<kFrameLength>(4);
+constexpr std::array<int16_t, kShortLength> deckbd_short_fixed = kaiserBesselDerivedWindow<kShortLength>(6);
 
 }  // namespace nuvorel::aac

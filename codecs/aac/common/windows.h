@@ -1,4 +1,5 @@
-// The rising halves of the windows, in Q15. A falling half is the rising one read backwards.
+// The rising halves of the windows, in Q15. A falling half is the rising one read backwards. The decoder shares the
+// encoder's sine windows.
 #pragma once
 
 #include <array>
@@ -8,9 +9,9 @@
 
 namespace nuvorel::aac {
 
-extern const std::array<int16_t, kFrameLength> kSineLongWindow;
-extern const std::array<int16_t, kShortLength> kSineShortWindow;
-extern const std::array<int16_t, kFrameLength> kKbdLongWindow;
-extern const std::array<int16_t, kShortLength> kKbdShortWindow;
+extern const std::array<int16_t, kFrameLength> AACEnc_sin_long_fixed;
+extern const std::array<int16_t, kShortLength> AACEnc_sin_short_fixed;
+extern const std::array<int16_t, kFrameLength> deckbd_long_fixed;
+extern const std::array<int16_t, kShortLength> deckbd_short_fixed;
 
 }  // namespace nuvorel::aac

@@ -38,7 +38,7 @@ void extension_payload(aac_bit_reader& in, uint32_t end) {
 }  // namespace
 
 void data_stream_element(aac_bit_reader& in) {
-    in.skip(4);  // element_instance_tag
+    in.skip(kTagBits);
     const bool aligned = in.flag();
     uint32_t bytes = in.read(8);
     if (bytes == kDataEscapeCount) bytes += in.read(8);

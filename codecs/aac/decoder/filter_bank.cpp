@@ -11,8 +11,8 @@ using Values = std::span<int32_t>;
 constexpr int kSampleFractionBits = 9;
 
 /// By window_shape.
-constexpr const std::array<int16_t, kFrameLength>* kLongWindows[] = {&kSineLongWindow, &kKbdLongWindow};
-constexpr const std::array<int16_t, kShortLength>* kShortSlopes[] = {&kSineShortWindow, &kKbdShortWindow};
+constexpr const std::array<int16_t, kFrameLength>* kLongWindows[] = {&AACEnc_sin_long_fixed, &deckbd_long_fixed};
+constexpr const std::array<int16_t, kShortLength>* kShortSlopes[] = {&AACEnc_sin_short_fixed, &deckbd_short_fixed};
 
 /// Makes twice as many values of 1024 or 128 `lines`, with one fractional bit more than samples have: every window
 /// product halves.

@@ -19,7 +19,7 @@ Status parseBlock(Decoder& decoder, aac_bit_reader& in) {
     if (const Status status = raw_data_block(*decoder.block, in, decoder.format)) return status;
     in.alignToByte();
     if (decoder.isAdts) {
-        if (stream.adts.hasCrc && stream.adts.blockCount > 1) in.skip(16);
+        if (stream.adts.hasCrc && stream.adts.blockCount > 1) in.skip(kAdtsCheckWordBits);
         --stream.blocksLeft;
     }
     return TOLV_AACDEC_OK;

@@ -8,7 +8,27 @@ namespace {
 constexpr int kSyncBits = 12;
 constexpr uint32_t kSyncSearchEnd = 43 * kSyncBits;
 constexpr uint32_t kHighestMappedRate = 16428319;
-constexpr int kTagBits = 4;
+
+void adts_fixed_header(adts_header& header, aac_bit_reader& in) {
+    const bool isMpeg2 = in.flag();
+    in.skip(2);  // layer
+    header.hasCrc = !in.flag();
+    header.profile = in.read(2) + (isMpeg2 ? 0 : 1);
+    header.rateIndex = in.read(4);
+    in.skip(1);  // private_bit
+    header.channelConfiguration = in.read(3);
+    in.skip(2);  // original_copy, home
+}
+
+void adts_variable_header(adts_header& header, aac_bit_reader& in) {
+    in.skip(2 + 13 + 11);  // the copyright bits, aac_frame_length, adts_buffer_fullness
+    header.blockCount = in.read(2) + 1;
+}
+
+/// Steps over the position of each block but the first, and over crc_check.
+void adts_error_check(const adts_header& header, aac_bit_reader& in) {
+    if (header.hasCrc) in.skip(kAdtsCheckWordBits * header.blockCount);
+}
 
 Status GASpecificConfig(AudioConfig& config, aac_bit_reader& in) {
     config.frameLength960 = in.flag();
@@ -52,16 +72,9 @@ bool find_sync_word(aac_bit_reader& in) {
 
 adts_header adts_frame(aac_bit_reader& in) {
     adts_header header;
-    const bool isMpeg2 = in.flag();
-    in.skip(2);  // layer
-    header.hasCrc = !in.flag();
-    header.profile = in.read(2) + (isMpeg2 ? 0 : 1);
-    header.rateIndex = in.read(4);
-    in.skip(1);  // private_bit
-    header.channelConfiguration = in.read(3);
-    in.skip(4 + 13 + 11);  // the copy and copyright bits, aac_frame_length, adts_buffer_fullness
-    header.blockCount = in.read(2) + 1;
-    if (header.hasCrc) in.skip(16 * header.blockCount);  // the position of each block but the first, crc_check
+    adts_fixed_header(header, in);
+    adts_variable_header(header, in);
+    adts_error_check(header, in);
     return header;
 }
 

@@ -13,6 +13,8 @@ using Status = TOLV_MPEG4AACDecStatus;
 Status can_decode_objType(uint32_t objectType);
 int get_sr_index(uint32_t sampleRate);
 
+inline constexpr int kAdtsCheckWordBits = 16;
+
 struct adts_header {
     uint8_t profile;  ///< Plus one for MPEG-4, which makes it the audio object type.
     uint8_t rateIndex;

@@ -8,7 +8,7 @@ namespace {
 
 Status single_lfe_channel_element(RawBlock& block, aac_bit_reader& in, const StreamFormat& format) {
     if (block.channelCount == kMaxChannels) return TOLV_AACDEC_BAD_CHANNEL_COUNT;
-    const auto tag = static_cast<uint8_t>(in.read(4));
+    const auto tag = static_cast<uint8_t>(in.read(kTagBits));
     if (block.channelCount == 0) block.firstTag = tag;
     return individual_channel_stream(block.channels[block.channelCount++], in, format, false);
 }
@@ -20,7 +20,7 @@ Status channel_pair_element(RawBlock& block, aac_bit_reader& in, const StreamFor
     block.midSide.mask = kMsOff;
     auto& [left, right] = block.channels;
 
-    in.skip(4);  // element_instance_tag
+    in.skip(kTagBits);
     const bool commonWindow = in.flag();
     if (commonWindow) {
         if (const Status status = ics_info(left.layout, in, format)) return status;
@@ -59,7 +59,7 @@ Status raw_data_block(RawBlock& block, aac_bit_reader& in, const StreamFormat& f
         return readElement(format.channels == 1 ? ID_SCE : ID_CPE, block, in, format);
     }
     for (;;) {
-        const auto id = static_cast<ElementId>(in.read(3));
+        const auto id = static_cast<ElementId>(in.read(kElementIdBits));
         const Status status = readElement(id, block, in, format);
         if (status != TOLV_AACDEC_OK || id == ID_END || in.overrun()) return status;
     }

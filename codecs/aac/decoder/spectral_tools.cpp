@@ -49,6 +49,11 @@ int32_t interpolatedPower(int magnitude) {
     return 2 * static_cast<int32_t>(weighted * kInterpolationGain >> 14);
 }
 
+/// Dequantises and scales one window's part of a band.
+void apply_scalefactors(std::span<const int16_t> values, Gain gain, int32_t* lines) {
+    for (const int16_t value : values) *lines++ = gain(inverse_quantization(value));
+}
+
 }  // namespace
 
 int32_t inverse_quantization(int q) {
@@ -64,9 +69,8 @@ void dec_quant_to_spec(const ics_channel_info& channel, Spectrum& spectrum) {
         if (!hasSpectralData(channel.codebooks[band.index]) || scalefactor <= kLargestSilentScalefactor) return;
         const Gain gain = get_scale_factor_gain(scalefactor - kUnitScalefactor, kPowerFractionBits);
         for (int w = 0; w < band.windows; ++w) {
-            const int16_t* values = &channel.quantised[band.groupedStart + w * band.width];
-            int32_t* lines = &spectrum[band.start + w * kShortLength];
-            for (int i = 0; i < band.width; ++i) lines[i] = gain(inverse_quantization(values[i]));
+            apply_scalefactors(std::span(channel.quantised).subspan(band.groupedStart + w * band.width, band.width),
+                               gain, &spectrum[band.start + w * kShortLength]);
         }
     });
 }

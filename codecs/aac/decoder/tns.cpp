@@ -6,7 +6,7 @@ namespace nuvorel::aac {
 namespace {
 
 constexpr int kLcMaxOrder = 12;
-/// Leaves room for every filter of that order, whose coefficients stay below 2^10.
+/// Leaves room for every filter of that order, whose coefficients stay below 2^10. Longer filters may saturate.
 constexpr int kCoefficientFractionBits = 20;
 
 /// The values below 17 are profiles or, from MPEG-4 ADTS, object types: LC is both 1 and 2.

@@ -64,8 +64,8 @@ int32_t AACEncoderSetConfig(AACEncConfig* config, int32_t mpegVersion, int32_t o
     config->sampleRate = sampleRate;
     config->bandwidth = bandwidth;
     config->frameLength = kFrameLength;
-    config->longWindow[0] = config->longWindow[1] = kSineLongWindow.data();
-    config->shortWindow[0] = config->shortWindow[1] = kSineShortWindow.data();
+    config->longWindow[0] = config->longWindow[1] = AACEnc_sin_long_fixed.data();
+    config->shortWindow[0] = config->shortWindow[1] = AACEnc_sin_short_fixed.data();
     config->longSine = AACEnc_sine_array_2048.data();
     config->longCosine = AACEnc_cosine_array_2048.data();
     config->shortSine = AACEnc_sine_array_256.data();

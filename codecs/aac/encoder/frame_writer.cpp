@@ -52,13 +52,17 @@ void AACEnc_WriteICS(const AACEncInstance& instance, int channel, bool commonWin
 }
 
 void writeElementStart(const AACEncInstance& instance, ElementId id, int channel, BitWriter& out) {
-    if (!instance.config.errorResilient) out.put(id, 3);
-    out.put(instance.channelInfo[channel].tag, 4);
+    if (!instance.config.errorResilient) out.put(id, kElementIdBits);
+    out.put(instance.channelInfo[channel].tag, kTagBits);
 }
 
-/// A single channel element or an LFE element: they differ in their id only.
 void AACEnc_WriteSCE(const AACEncInstance& instance, int channel, BitWriter& out) {
-    writeElementStart(instance, instance.channelInfo[channel].lfe ? ID_LFE : ID_SCE, channel, out);
+    writeElementStart(instance, ID_SCE, channel, out);
+    AACEnc_WriteICS(instance, channel, false, out);
+}
+
+void AACEnc_WriteLFE(const AACEncInstance& instance, int channel, BitWriter& out) {
+    writeElementStart(instance, ID_LFE, channel, out);
     AACEnc_WriteICS(instance, channel, false, out);
 }
 
@@ -111,7 +115,7 @@ void AACEnc_WriteAACFillBits(int bits, BitWriter& out) {
     while (bits >= kFillHeaderBits) {
         const int count = std::min((bits - kFillHeaderBits) / 8, kLargestCount);
         const bool escaped = count >= kFillEscapeCount;
-        out.put(ID_FIL, 3);
+        out.put(ID_FIL, kElementIdBits);
         out.put(std::min(count, kFillEscapeCount), 4);
         if (escaped) out.put(count - kFillEscapeCount, 8);
         out.putZeros(8 * (escaped ? count - 1 : count));
@@ -129,13 +133,19 @@ void AACEnc_WriteBitstream(const AACEncInstance& instance, int frameBytes, BitWr
 
     for (int channel = 0; channel < config.channels; ++channel) {
         const AACEncChannelInfo& info = instance.channelInfo[channel];
-        if (info.present && info.leftOfPair) AACEnc_WriteCPE(instance, channel, out);
-        if (info.present && !info.inPair) AACEnc_WriteSCE(instance, channel, out);
+        if (!info.present) continue;
+        if (info.inPair) {
+            if (info.leftOfPair) AACEnc_WriteCPE(instance, channel, out);
+        } else if (info.lfe) {
+            AACEnc_WriteLFE(instance, channel, out);
+        } else {
+            AACEnc_WriteSCE(instance, channel, out);
+        }
     }
 
     if (!config.errorResilient) {
         AACEnc_WriteAACFillBits(std::max(kLeastBlockBits - out.bitCount(), 0) + kFillHeaderBits - 1, out);
-        out.put(ID_END, 3);
+        out.put(ID_END, kElementIdBits);
     }
     out.alignToByte();
 }
