@@ -1,11 +1,13 @@
 // The porting layer, where it differs from the helpers below it, and the registration.
+#include "container/RW_porting.h"
 #include "fixtures.h"
-#include "nuvorel/RW_porting.h"
 #include "nuvorel/rw_application.h"
 #include "services/file.h"
 
 namespace nuvorel::test {
 namespace {
+
+using namespace container;
 
 TEST(ContainerPorting, KeepsItsOwnConventions) {
     const std::string path = scratchPath("file");

@@ -1,7 +1,7 @@
 #include "container/application.h"
 
+#include "container/RW_porting.h"
 #include "container/failure.h"
-#include "nuvorel/RW_porting.h"
 #include "nuvorel/rw_application.h"
 #include "services/text.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "nuvorel/RW_porting.h"
+#include "container/RW_porting.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void rw_skip_bits(BitStreamInfo* stream, uint32_t count) {
 uint32_t rw_read_bytes(BitStreamInfo* stream, void* destination, uint32_t length) {
     const uint32_t first = stream->u32BitPos / 8;
     if (uint64_t{first} + length > stream->u32Len) return 0;
-    rw_wrap_Memcpy(destination, stream->pu8Buf + first, static_cast<int32_t>(length));
+    nuvorel::container::rw_wrap_Memcpy(destination, stream->pu8Buf + first, static_cast<int32_t>(length));
     stream->u32BitPos += length * 8;
     return 1;
 }

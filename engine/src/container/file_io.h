@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "nuvorel/RW_porting.h"
+#include "container/RW_porting.h"
 
 namespace nuvorel::container {
 

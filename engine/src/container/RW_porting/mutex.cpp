@@ -1,8 +1,9 @@
 #include <mutex>
 #include <utility>
 
-#include "nuvorel/RW_porting.h"
+#include "container/RW_porting.h"
 
+namespace nuvorel::container {
 namespace {
 
 pthread_mutex_t mutexForWriter;
@@ -69,3 +70,5 @@ uint32_t rw_wrap_ReleaseRWWriterMutex_RE(pthread_mutex_t** slot) {
 void rw_wrap_DinitRWWriterMutex_RE(pthread_mutex_t** slot) {
     wy_destroy_mutex(std::exchange(*slot, nullptr));
 }
+
+}  // namespace nuvorel::container

@@ -1,7 +1,9 @@
 #include <utility>
 
-#include "nuvorel/RW_porting.h"
+#include "container/RW_porting.h"
 #include "nuvorel/wys_util.h"
+
+namespace nuvorel::container {
 
 int32_t rw_wrap_OpenFile(const char* path, int32_t mode) {
     WYS_rw_logs("File to be openend is %s\n", path);
@@ -55,3 +57,5 @@ void rw_wrap_Sleep(uint32_t milliseconds) { wy_sleep(milliseconds); }
 uint32_t rw_wrap_gettickcount() { return wy_getTickCount(); }
 void swap(int32_t& a, int32_t& b) { std::swap(a, b); }
 // clang-format on
+
+}  // namespace nuvorel::container

@@ -1,6 +1,6 @@
 #include "container/reader_3gp_RE/speech_frames.h"
 
-#include "nuvorel/RW_porting.h"
+#include "container/RW_porting.h"
 
 namespace nuvorel::container {
 namespace {

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "container/RW_porting.h"
 #include "container/file_format.h"
-#include "nuvorel/RW_porting.h"
 #include "nuvorel/bit_stream.h"
 #include "nuvorel/wys_util.h"
 #include "services/scope_exit.h"

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "container/RW_porting.h"
 #include "container/file_format.h"
 #include "container/writer_3gp_RE/output_file.h"
 #include "container/writer_3gp_RE/qcelp_rates.h"
 #include "container/writer_3gp_RE/track_tables.h"
-#include "nuvorel/RW_porting.h"
 #include "nuvorel/writer_3gp_RE.h"
 #include "services/heap.h"
 
