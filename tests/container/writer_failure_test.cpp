@@ -128,6 +128,22 @@ TEST(WriterFailure, AFullDiskIsNeverReportedAsSuccess) {
     EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
+TEST(WriterFailure, EachSampleCallAnswersForItsOwnBytes) {
+    TestWriter writer(kBothTracks);
+    Bytes expected = readFile(writer.path);
+    for (const auto write : {write_video_frame_RE, write_audio_frame_RE, write_video_media_frame_RE}) {
+        EXPECT_EQ(write(kSample.data.data(), kSample.data.size(), 1, writer), 1U);
+        expected = expected + kSample.data;
+        EXPECT_EQ(readFile(writer.path), expected);
+    }
+    {
+        const FileSizeLimit full(expected.size() + kSample.data.size() - 1);
+        EXPECT_EQ(writer.video(kSample), 0U);
+    }
+    EXPECT_EQ(writer.audio(kSample), 1U) << "later calls still run";
+    EXPECT_EQ(write_info_RE(writer), 0U);
+}
+
 TEST(WriterFailure, StopsShortOfFourGibibytes) {
     // The null device takes any amount without looking at it.
     TestWriter writer;

@@ -82,8 +82,8 @@ NUVOREL_API uint32_t delete_instance_writer_RE(writer_info* writer);
 NUVOREL_API uint32_t init_writer_RE(const char* path, const writer_properties* properties, writer_info* writer);
 
 /// Completes the file, once for each init_writer_RE; a track without samples is left out. The abort flag is ignored.
-/// @return 0 when this or any earlier write failed, or a track lacks the configuration that its samples need. The file
-/// is then useless, and the caller's to remove.
+/// @return 0 when this or any earlier write failed; the file is then useless, and the caller's to remove. Also 0, with
+/// nothing written and the writer still open, when a track lacks the configuration that its samples need.
 NUVOREL_API uint32_t write_info_RE(writer_info* writer);
 
 /// Closes the output, removes the temporary files and frees the buffers. The rotation and the audio properties stay.
@@ -115,6 +115,8 @@ NUVOREL_API uint32_t modify_vid_stsd_vol_RE(const void* vol28, writer_info* writ
 // Samples. Durations are in the track's time scale. Each call answers RW_SUCCESS; RW_NO_VIDEO or RW_NO_AUDIO when the
 // writer has no such track; RW_FAILURE when it is not between init_writer_RE and write_info_RE, for a size of 0, when
 // the finished file might pass 4 GiB (the samples so far can still be finished) and when a write failed (they cannot).
+// Sample data is neither copied nor held back: a call has written its bytes to the file when it returns, and a write
+// that fails is reported by the call whose bytes they were.
 
 /// Appends one sample, and lists it as a sync sample when it holds an intra picture. H.264 has 4-byte length prefixes.
 NUVOREL_API uint32_t write_video_frame_RE(const void* data, uint32_t size, uint32_t duration, writer_info* writer);

@@ -10,7 +10,8 @@ namespace nuvorel::container {
 /// Opens a file for writing from its start, and creates it when it is missing.
 Descriptor openForWriting(const char* path);
 
-/// The file being written. It counts its own length, which saves a system call for every sample.
+/// The file being written. It counts its own length, which saves a system call for every sample. It has no buffer, as
+/// the sample calls promise that their bytes are in the file when they return.
 class OutputFile {
 public:
     /// Sizes and offsets in the file have 32 bits.
