@@ -18,8 +18,9 @@ RwResult report(RwResult result, const char* reason) {
 RwResult readFrame(InputFile& file, TrackReader& track, uint8_t* buffer, size_t capacity, RwFrameInfo& out) {
     if (track.atEnd()) return RW_NO_MORE_FRAMES;
     const Frame* frame = track.current();
-    if (frame == nullptr || frame->size > capacity || !file.read(frame->position, {buffer, frame->size})) {
-        return RW_FAILURE;
+    if (frame == nullptr || frame->size > capacity) return RW_FAILURE;
+    if (!file.read(frame->position, {buffer, frame->size})) {
+        return report(RW_FAILURE, "Init reader not done properly\n");
     }
     out = {frame->size, frame->duration};
     track.advance();

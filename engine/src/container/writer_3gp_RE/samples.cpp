@@ -60,18 +60,16 @@ std::span<const uint8_t> bytesOf(const void* data, uint32_t size) {
     return {static_cast<const uint8_t*>(data), data != nullptr ? size : 0};
 }
 
-bool appendData(Writer& writer, const TrackTables& track, std::span<const uint8_t> data) {
-    return writer.file.append(data) || fail("writer_3gp: %s frame Writing failed\n", track.tag());
-}
-
 uint32_t writeFrame(writer_info* handle, TrackKind kind, std::span<const uint8_t> frame, uint32_t duration) {
     const auto size = static_cast<uint32_t>(frame.size());
     return sampleCall(handle, kind, {size, size}, [&](Writer& writer, TrackTables& track) {
         if (!track.isVideo() && writer.properties.audioCodec == RW_CODEC_QCELP) writer.streams.qcelpRates.note(frame);
         const bool sync = track.isVideo() && isSyncSample(writer.properties.videoCodec, frame);
         const uint32_t start = writer.file.size();
-        return appendData(writer, track, frame) && track.placeSample(start, writer.file.size()) &&
-               track.addSample(size, duration, sync);
+        if (!writer.file.append(frame)) {
+            return fail("writer_3gp: %s Writing failed\n", track.isVideo() ? "frame" : "aud frame");
+        }
+        return track.placeSample(start, writer.file.size()) && track.addSample(size, duration, sync);
     });
 }
 
@@ -82,7 +80,8 @@ uint32_t writeMeta(writer_info* handle, TrackKind kind, uint32_t size, uint32_t 
 
 uint32_t writeMedia(writer_info* handle, TrackKind kind, std::span<const uint8_t> chunk, uint32_t samples) {
     return sampleCall(handle, kind, {0, static_cast<uint32_t>(chunk.size())}, [&](Writer& writer, TrackTables& track) {
-        return track.addChunk(writer.file.size(), samples) && appendData(writer, track, chunk);
+        if (!track.addChunk(writer.file.size(), samples)) return false;
+        return writer.file.append(chunk) || fail("writer_3gp: %s frame Writing failed\n", track.tag());
     });
 }
 
