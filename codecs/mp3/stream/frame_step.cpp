@@ -1,0 +1,194 @@
+#include "stream/frame_step.h"
+
+#include <optional>
+
+#include "context.h"
+#include "layer12/layers.h"
+#include "stream/vbr_tag.h"
+
+namespace nuvorel::mp3 {
+namespace {
+
+constexpr int32_t kDone = TOLV_MP3DEC_OK;
+constexpr int32_t kUnfinished = TOLV_MP3DEC_HEADER_READ;
+
+/// The bytes that must follow the start of a stream's first header.
+constexpr int kProbeBytes = 194;
+
+class FrameStep {
+public:
+    FrameStep(TOLV_MP3DecContext& context, ByteSpan window, int32_t* output)
+        : context_(context),
+          state_(context.step),
+          header_(context.header),
+          rest_(window),
+          synthesises_(output != nullptr),
+          output_{context.synthesis, output} {}
+
+    int remaining() const { return static_cast<int>(rest_.size()); }
+    int samples() const { return output_.position; }
+
+    /// @return kDone when a frame's main data was reached; kUnfinished; a negative status.
+    int32_t tolv_mmc_mp3_decodeMP3() {
+        if (state_.stage == Stage::kAncillary) {
+            finishFrame();
+            return kUnfinished;
+        }
+        if (state_.stage == Stage::kHeader) {
+            if (const int32_t result = readHeader(); result != kDone) return result;
+            // The first header ends its step, so that the caller learns the format before any samples come.
+            if (!state_.hasPreviousFrame) return kUnfinished;
+        }
+        if (!synthesises_) return kUnfinished;
+        if (state_.stage == Stage::kSideInfo && !readSideInfo()) return kUnfinished;
+        if (const int32_t result = settleLengths(); result != kDone) return result;
+        if (remaining() < state_.mainLength) return kUnfinished;
+        decodeMainData(take(state_.mainLength));
+        finishFrame();
+        return kDone;
+    }
+
+private:
+    ByteSpan take(int count) {
+        const ByteSpan taken = rest_.first(count);
+        rest_ = rest_.subspan(count);
+        return taken;
+    }
+
+    /// @return the offset of the first header from `from` on; with `matching`, one of the current stream.
+    std::optional<int> findHeader(int from, bool matching) const {
+        for (int offset = from; offset + kHeaderBytes <= remaining(); ++offset) {
+            const uint32_t word = wordAt(rest_, offset);
+            if (!tolv_mmc_mp3_headCheck(word, matching ? header_.layer : kAnyLayer)) continue;
+            const FrameHeader found = headerOf(word);
+            if (matching && !found.isSameStream(header_)) continue;
+            // Nothing tells how long these two are.
+            if (found.isFreeFormat() && (found.layer == 1 || tolv_mp3_GetVbrTag(rest_.subspan(offset)))) continue;
+            return offset;
+        }
+        return std::nullopt;
+    }
+
+    /// Junk joins the reservoir: after a seek it is the end of a frame, which the next one reaches into.
+    void skipJunk(int count) {
+        const ByteSpan junk = take(count);
+        if (state_.hasPreviousFrame) context_.reservoir.append(junk);
+    }
+
+    int32_t readHeader() {
+        const bool matching = state_.hasPreviousFrame && !state_.resynchronise;
+        const std::optional<int> offset = findHeader(0, matching);
+        if (!offset) {
+            skipJunk(std::max(remaining() - (kHeaderBytes - 1), 0));
+            return kUnfinished;
+        }
+        if (*offset > 0) {
+            skipJunk(*offset);
+            state_.resynchronise = true;
+            state_.freeFormatLength = 0;
+        }
+        if (!matching) {
+            // The next step sees more of this header's frame, unless the stream ends here.
+            if (remaining() < kProbeBytes && (*offset > 0 || !state_.hasPreviousFrame)) return kUnfinished;
+            if (const std::optional<int> tagFrameBytes = tolv_mp3_GetVbrTag(rest_)) {
+                if (*tagFrameBytes <= remaining()) take(*tagFrameBytes);
+                return kUnfinished;
+            }
+            state_.resynchronise = *offset > 0;
+        }
+        return beginFrame(wordAt(take(kHeaderBytes), 0));
+    }
+
+    int32_t beginFrame(uint32_t word) {
+        if (const int32_t result = tolv_mmc_mp3_decodeHeader(word, header_); result != kDone) return result;
+        if (header_.frameLength > kWindowBytes) return TOLV_MP3DEC_FRAME_TOO_LONG;
+        state_.frameLength = header_.frameLength;
+        state_.sideLength = header_.layer == 3 ? header_.crcBytes() + header_.sideInfoBytes() : 0;
+        state_.mainLength = 0;
+        state_.stage = Stage::kSideInfo;
+        return kDone;
+    }
+
+    bool readSideInfo() {
+        if (remaining() < state_.sideLength) return false;
+        if (header_.layer == 3) {
+            BitReader bits(take(state_.sideLength).subspan(header_.crcBytes()));
+            const int ownBits = tolv_mmc_mp3_doLayer3_sideinfo(header_, bits, context_.layer3.sideInfo);
+            state_.mainLength = (std::max(ownBits, 0) + 7) / 8;
+        }
+        state_.stage = Stage::kMainData;
+        return true;
+    }
+
+    /// Whatever is left of a dropped frame is junk to the next search.
+    int32_t dropFrame(int32_t result) {
+        state_.stage = Stage::kHeader;
+        return result;
+    }
+
+    int32_t settleLengths() {
+        if (state_.frameLength == 0) {
+            if (const int32_t result = measureFreeFormat(); result != kDone) return result;
+        }
+        if (state_.frameLength > kWindowBytes) return dropFrame(TOLV_MP3DEC_FRAME_TOO_LONG);
+        if (header_.layer != 3) state_.mainLength = state_.frameLength;
+        return state_.sideLength + state_.mainLength <= state_.frameLength ? kDone : dropFrame(kUnfinished);
+    }
+
+    /// The first free-format frame reaches to the next header, and the others are as long as it but for their padding.
+    int32_t measureFreeFormat() {
+        if (state_.freeFormatLength > 0) {
+            state_.frameLength = state_.freeFormatLength + header_.padding;
+            return kDone;
+        }
+        const std::optional<int> next = findHeader(state_.mainLength, true);
+        if (!next) return remaining() < kWindowBytes ? kUnfinished : dropFrame(TOLV_MP3DEC_FRAME_TOO_LONG);
+        state_.frameLength = state_.sideLength + *next;
+        return kDone;
+    }
+
+    void decodeMainData(ByteSpan data) {
+        const Frame frame{header_, context_.selection, *context_.work, output_};
+        if (header_.layer == 3) {
+            const int begin = context_.layer3.sideInfo.mainDataBegin;
+            if (auto bits = context_.reservoir.tolv_mmc_mp3_setPointer(begin, data)) {
+                tolv_mmc_mp3_doLayer3(frame, *bits, context_.layer3);
+            }
+        } else {
+            BitReader bits(data);
+            bits.skip(8 * header_.crcBytes());
+            (header_.layer == 1 ? tolv_mmc_mp3_doLayer1 : tolv_mmc_mp3_doLayer2)(frame, bits);
+        }
+        state_.stage = Stage::kAncillary;
+    }
+
+    /// What follows the main data is the next frames' main data, or ancillary.
+    void finishFrame() {
+        const int ancillary = state_.frameLength - state_.sideLength - state_.mainLength;
+        if (remaining() < ancillary) return;
+        context_.reservoir.append(take(ancillary));
+        state_.hasPreviousFrame = true;
+        state_.freeFormatLength = header_.isFreeFormat() ? state_.frameLength - header_.padding : 0;
+        state_.stage = Stage::kHeader;
+    }
+
+    TOLV_MP3DecContext& context_;
+    StepState& state_;
+    FrameHeader& header_;
+    ByteSpan rest_;
+    bool synthesises_;
+    PcmOutput output_;
+};
+
+}  // namespace
+
+void tolv_mmc_mp3_mp3Decode(TOLV_MP3DecContext& context, ByteSpan input, int32_t* output, TOLV_MP3FrameInfo& info) {
+    const int length = std::min(kWindowBytes, static_cast<int>(input.size()) - info.consumed);
+    FrameStep step(context, input.subspan(info.consumed, length), output);
+    const int32_t result = step.tolv_mmc_mp3_decodeMP3();
+    info.consumed += length - step.remaining();
+    info.samples = result < 0 && info.status <= 0 ? -1 : step.samples();
+    info.status = result;
+}
+
+}  // namespace nuvorel::mp3
