@@ -28,12 +28,13 @@ inline constexpr uint32_t kFullVolume = 100;
 struct Mp3AdapterState {
     TOLV_MP3DecParams* params;
     TOLV_MP3DecContext* decoder;
-    uint8_t* window;  ///< The part of the file that is being decoded.
-    uint8_t* temporaryBuffer;
-    int32_t descriptor;
-    int32_t bytesConsumed;
+    uint8_t* window;     ///< The part of the file that is being decoded.
+    int32_t* scratch;    ///< One frame as the decoder leaves it.
+    int32_t descriptor;  ///< Open while `hasFile` is set.
+    uint8_t hasFile;
+    uint8_t channels;       ///< What the caller was told, and sized its blocks for.
+    int32_t bytesConsumed;  ///< Of those that the window holds.
     int32_t bytesHeld;
-    int32_t bytesRead;
     uint32_t carriedSamples;  ///< In the record's carryOverBuffer.
     uint8_t firstCall;
 };

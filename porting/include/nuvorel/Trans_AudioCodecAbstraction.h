@@ -1,4 +1,4 @@
-// The export's one audio encoder of each kind. One thread at a time uses them.
+// The export's one audio encoder of each kind, and PCM from MP3 files. One thread at a time uses them.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,15 @@
 struct TOLV_AMRNBEncContext;
 struct TOLV_MPEG4AACEncContext;
 struct TOLV_MPEG4AACEncParams;
+struct sAudioTrackProperties;
 
 namespace nuvorel {
 
 /// The room that one encoded frame of either codec needs.
 inline constexpr uint32_t kEncodedAudioFrameBytes = 1536;
+
+/// The samples of each channel in one block of Decode_MP3_RE.
+inline constexpr uint32_t kMp3BlockSamples = 1152;
 
 }  // namespace nuvorel
 
@@ -51,3 +55,23 @@ NUVOREL_API uint32_t dinit_amr_enc();
 NUVOREL_API uint32_t init_aac_enc(uint8_t channels, uint32_t samplingRate);
 NUVOREL_API uint32_t encode_aac(const int16_t* pcm, char* out, uint8_t channels, uint32_t* outSize);
 NUVOREL_API uint32_t dinit_aac_enc();
+
+// PCM from an MPEG audio file. The state lies in the caller's record, which vt_init_mixer_param has set up. The
+// `reserved` arguments are not read.
+
+/// The last path given to init_MP3_Dec_RE, cut to fit.
+NUVOREL_API extern char additionalaudiofile[256];
+
+/// Closes what the record still holds, opens the file and decodes its first frame, which is not delivered. With a
+/// `seekMs` other than 0, decoding goes on at the first frame that starts at or after that time.
+/// @return 1; 0 no such file, no stream in the 28272 bytes behind its ID3 tag, or no memory: nothing is held then.
+NUVOREL_API uint32_t init_MP3_Dec_RE(const char* path, uint32_t* samplingRate, uint8_t* channels, uint32_t seekMs,
+                                     uint32_t reserved, sAudioTrackProperties* track);
+
+/// Writes one block of channels x kMp3BlockSamples interleaved samples. The first call discards a block before it.
+/// `endOfFile` becomes 1 when the file ended before the block did, whose rest is then silent; else 0.
+/// @return 1; 0 no open file, a frame that cannot be decoded, or one with other channels, another layer or rate.
+NUVOREL_API uint32_t Decode_MP3_RE(int16_t* out, uint8_t* endOfFile, uint32_t reserved, sAudioTrackProperties* track);
+
+/// Releases whatever init_MP3_Dec_RE took. @return 1; 0 the decoder refused to close.
+NUVOREL_API uint32_t dinit_MP3_Dec_RE(uint32_t reserved, sAudioTrackProperties* track);
