@@ -1,16 +1,14 @@
 // The AAC codecs against FFmpeg's, on one thread in this process: 44100 Hz stereo, frames in memory.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "nuvorel/aac_decoder.h"
 #include "nuvorel/aac_encoder.h"
+#include "support/audio_peer.h"
 #include "support/command.h"
 #include "support/comparison.h"
 #include "support/signal.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
 }
 
@@ -23,20 +21,6 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kFrameSamples = 1024;
 constexpr size_t kStep = kChannels * kFrameSamples;
-
-/// Twenty seconds of chords over pink noise, with a beat.
-std::string music() {
-    return makeMedia("music.wav",
-                     "-f lavfi -i \"aevalsrc='0.2*sin(1382*t)+0.1*sin(4140*t)+0.4*(random(0)-0.5)*exp(-40*mod(t,0.5))|"
-                     "0.2*sin(1740*t)+0.1*sin(4140*t)+0.3*(random(1)-0.5)*exp(-40*mod(t,0.75))':s=44100:d=20\" "
-                     "-f lavfi -i anoisesrc=c=pink:r=44100:a=0.2:d=20:seed=1 -filter_complex amix");
-}
-
-template <class T, void (*kFree)(T**)>
-using Owned = std::unique_ptr<T, decltype([](T* object) { kFree(&object); })>;
-using Codec = Owned<AVCodecContext, avcodec_free_context>;
-using Frame = Owned<AVFrame, av_frame_free>;
-using Packet = Owned<AVPacket, av_packet_free>;
 
 void encodeOurs(const Pcm& pcm, uint32_t channelBitRate) {
     TOLV_MPEG4AACEncParams params{kRate, kChannels, channelBitRate, 1, 0, TOLV_AACENC_HEADER_RAW, {}};
@@ -94,28 +78,11 @@ std::vector<uint32_t> decodeOurs(const Bytes& stream) {
     return sizes;
 }
 
-void decodePeer(const std::vector<Packet>& packets) {
-    const Codec codec(avcodec_alloc_context3(avcodec_find_decoder_by_name("aac_fixed")));
-    const Frame frame(av_frame_alloc());
-    ASSERT_EQ(avcodec_open2(codec.get(), nullptr, nullptr), 0);
-    for (const Packet& packet : packets) {
-        ASSERT_EQ(avcodec_send_packet(codec.get(), packet.get()), 0);
-        ASSERT_EQ(avcodec_receive_frame(codec.get(), frame.get()), 0);
-    }
-}
-
 void compareDecoders(benchmark::State& state, int bitRate) {
     const Bytes stream = readFile(makeMedia("music.aac", format("-i %s -b:a %d", music().c_str(), bitRate)));
-    std::vector<Packet> packets;
-    const uint8_t* next = stream.data();
-    for (const uint32_t size : decodeOurs(stream)) {
-        AVPacket* packet = packets.emplace_back(av_packet_alloc()).get();
-        ASSERT_EQ(av_new_packet(packet, static_cast<int>(size)), 0);
-        std::memcpy(packet->data, next, size);
-        next += size;
-    }
+    const std::vector<Packet> packets = packetsOf(stream, decodeOurs(stream));
     compare(
-        state, Clock::kCpu, 1.0, [&] { decodeOurs(stream); }, [&] { decodePeer(packets); });
+        state, Clock::kCpu, 1.0, [&] { decodeOurs(stream); }, [&] { decodePeer("aac_fixed", packets); });
 }
 
 NUVOREL_COMPARISON(AacEncode64k) {
