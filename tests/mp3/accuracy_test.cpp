@@ -1,0 +1,143 @@
+// The samples, judged by FFmpeg's floating-point decoders.
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "fixtures.h"
+#include "support/command.h"
+
+namespace nuvorel::test {
+namespace {
+
+using ::testing::Each;
+
+constexpr int kRates[] = {44100, 48000, 32000, 22050, 24000, 16000, 11025, 12000, 8000};
+
+/// @return the lowest signal-to-noise ratio of any `stretch` samples, in dB.
+double judge(const std::string& path, int layer, const Samples& ours, size_t stretch) {
+    const auto reference =
+        reinterpret<float>(ffmpeg(format("-f mp3 -c:a mp%dfloat -i %s -f f32le -", layer, path.c_str())));
+    EXPECT_EQ(ours.size(), reference.size());
+    if (ours.empty() || ours.size() != reference.size()) return 0;
+    double lowest = INFINITY;
+    for (size_t first = 0; first + stretch <= ours.size(); first += stretch) {
+        double signal = 0;
+        double error = 0;
+        for (size_t i = first; i < first + stretch; ++i) {
+            const double expected = std::clamp(reference[i], -1.0F, 1.0F);
+            signal += expected * expected;
+            error += std::pow(expected - ours[i] / 8388608.0, 2);
+        }
+        lowest = std::min(lowest, 10 * std::log10(signal / error));
+    }
+    ::testing::Test::RecordProperty("dB", format("%.1f", lowest));
+    return lowest;
+}
+
+struct Encoding {
+    int layer;
+    int rate;
+    int channels;
+    const char* options;
+};
+
+class Mp3Encoded : public ::testing::TestWithParam<Encoding> {};
+
+TEST_P(Mp3Encoded, Reaches70Db) {
+    const auto [layer, rate, channels, options] = GetParam();
+    const std::string path = encode(music(0.7), format("-c:a mp%d -ar %d -ac %d %s", layer, rate, channels, options));
+    const Decoded decoded = decode(readFile(path));
+    EXPECT_EQ(decoded.params.sampleRate, static_cast<uint32_t>(rate));
+    EXPECT_EQ(decoded.params.channels, static_cast<uint32_t>(channels));
+    EXPECT_THAT(decoded.statuses, Each(0));
+    EXPECT_GE(judge(path, layer, decoded.samples, decoded.samples.size()), 70);
+}
+
+constexpr Encoding kEncodings[] = {
+    // Allocation tables A, B, C and D, and that of the low rates with bit rates that MPEG-1 forbids for the mode.
+    {2, 48000, 2, "-b:a 384k"},
+    {2, 44100, 1, "-b:a 64k"},
+    {2, 44100, 2, "-b:a 256k"},
+    {2, 32000, 1, "-b:a 192k"},
+    {2, 48000, 2, "-b:a 96k"},
+    {2, 32000, 1, "-b:a 48k"},
+    {2, 22050, 1, "-b:a 128k"},
+    {2, 24000, 2, "-b:a 40k"},
+    {2, 16000, 2, "-b:a 160k"},
+    {3, 44100, 2, "-b:a 128k"},
+    {3, 44100, 1, "-q:a 4"},
+    {3, 48000, 2, "-q:a 2"},
+    {3, 32000, 2, "-b:a 320k -joint_stereo 0"},
+    {3, 22050, 2, "-b:a 64k"},
+    {3, 24000, 1, "-b:a 8k"},
+    {3, 16000, 2, "-q:a 5"},
+    {3, 11025, 1, "-b:a 24k"},
+    {3, 12000, 2, "-q:a 7"},
+    {3, 8000, 2, "-b:a 32k"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, Mp3Encoded, ::testing::ValuesIn(kEncodings), [](const auto& test) {
+    return format("%zu_Layer%d_%dHz", test.index, test.param.layer, test.param.rate);
+});
+
+TEST(Mp3Accuracy, LoudTonesReach58DbWithTheInterpolatedPower) {
+    const std::string path =
+        encode("-f lavfi -i 'aevalsrc=0.95*sin(6283*t)|0.9*sin(2000*t):d=0.5'", "-c:a mp3 -b:a 320k");
+    const Samples samples = decode(readFile(path)).samples;
+    EXPECT_GE(judge(path, 3, samples, samples.size()), 58);
+}
+
+TEST(Mp3Accuracy, OverdrivenSoundIsClippedAndDoesNotWrap) {
+    const std::string path =
+        encode("-f lavfi -i 'aevalsrc=2.5*sin(2000*t):d=0.3'", "-c:a mp3 -sample_fmt fltp -b:a 64k");
+    const Samples samples = decode(readFile(path)).samples;
+    EXPECT_GE(judge(path, 3, samples, samples.size()), 50);
+    EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 8388607);
+    EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), -8388608);
+}
+
+const StreamPlan kPlans[] = {
+    {.layer = 1, .mode = kJointStereo, .crc = true},
+    {.layer = 1, .rateIndex = 2, .bitRateIndex = 6, .mode = kMono},
+    {.layer = 1, .rateIndex = 4, .mode = kDualChannel},
+    {.layer = 2, .mode = kJointStereo, .crc = true},
+    {.layer = 2, .rateIndex = 1, .bitRateIndex = 6, .mode = kJointStereo},  // eight sub-bands, fewer than some bounds
+    {.layer = 2, .rateIndex = 6, .bitRateIndex = 8, .mode = kJointStereo},
+    {.layer = 2, .rateIndex = 7, .bitRateIndex = 8, .mode = kMono},
+    {.layer = 2, .rateIndex = 8, .bitRateIndex = 8},
+    {.mode = kStereo, .frames = 120, .everyEntry = true},
+    {.rateIndex = 1, .mode = kJointStereo, .crc = true, .frames = 56},
+    {.rateIndex = 2, .mode = kJointStereo, .frames = 56, .mixedBlocks = true},
+    {.rateIndex = 3, .mode = kJointStereo, .frames = 112},
+    {.rateIndex = 4, .mode = kJointStereo, .crc = true, .frames = 112, .mixedBlocks = true},
+    {.rateIndex = 5, .mode = kMono, .frames = 56, .mixedBlocks = true},
+    {.rateIndex = 8, .bitRateIndex = 8, .mode = kJointStereo, .frames = 56},
+};
+
+class Mp3Written : public ::testing::TestWithParam<StreamPlan> {};
+
+TEST_P(Mp3Written, Reaches60DbThroughout) {
+    const Bytes stream = writeStream(GetParam());
+    const Decoded decoded = decode(stream);
+    EXPECT_THAT(decoded.statuses, Each(0));
+    EXPECT_GE(judge(scratchFile("written.mp3", stream), GetParam().layer, decoded.samples, 4608), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Mp3Written, ::testing::ValuesIn(kPlans), [](const auto& test) {
+    return format("Layer%d_%dHz", test.param.layer, kRates[test.param.rateIndex]);
+});
+
+TEST(Mp3Accuracy, EveryArchitectureGivesTheSameBytes) {
+    Bytes streams;
+    Bytes output;
+    for (const StreamPlan& plan : kPlans) {
+        const Bytes stream = writeStream(plan);
+        streams = join({streams, stream});
+        output = join({output, reinterpret<uint8_t>(decode(stream).samples)});
+    }
+    ASSERT_EQ(checksum(streams), 774305898U) << "the frame writer has changed";
+    EXPECT_EQ(checksum(output), 3515777953U);
+}
+
+}  // namespace
+}  // namespace nuvorel::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame_writer.h"
+#include "nuvorel/mp3_decoder.h"
+#include "support/files.h"
+#include "support/signal.h"
+
+namespace nuvorel::test {
+
+using Samples = std::vector<int32_t>;
+
+struct DecoderCloser {
+    void operator()(TOLV_MP3DecContext* handle) const { TOLV_MP3DecDenit(handle); }
+};
+using Decoder = std::unique_ptr<TOLV_MP3DecContext, DecoderCloser>;
+
+Decoder makeDecoder(uint32_t outputBits = 24);
+
+struct Decoded {
+    TOLV_MP3DecParams params{};  ///< As ParseHeader left it.
+    Samples samples;
+    std::vector<int32_t> statuses;  ///< Of each call but those that asked for more data.
+};
+
+/// Decodes to the end. Each call gets a buffer of exactly its length, which grows by `piece` bytes when none were used.
+Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> stream, size_t piece = 3000);
+
+/// The whole road from the ID3 tag on, with 24-bit output.
+Decoded decode(const Bytes& stream, size_t piece = 3000);
+
+Pcm cutTo16Bits(const Samples& samples);
+
+/// ffmpeg's arguments for chords with noise and clicks that differ between two channels.
+std::string music(double seconds);
+
+/// Has ffmpeg encode `input` into a file without tags; `options` name the encoder. @return its path.
+std::string encode(const std::string& input, const std::string& options);
+
+/// An ID3v2.3 tag around `body`, and a frame for such a body.
+Bytes id3Tag(const Bytes& body, uint8_t flags = 0);
+Bytes id3Frame(const std::string& identifier, const Bytes& body);
+
+}  // namespace nuvorel::test
