@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "support/command.h"
 #include "support/comparison.h"
@@ -26,10 +27,10 @@ std::string ourCommand(const std::string& arguments) {
 }
 
 std::string peerCommand() {
-    return "ffmpeg -v error -nostdin -y -i " + fullHdClip() +
-           " -vf scale=1280:720:flags=bilinear -c:v libx264 -preset veryfast -profile:v baseline -b:v 4194304 -g 30"
-           " -c:a aac -b:a 64k " +
-           scratchPath("peer.mp4");
+    return format(
+        "ffmpeg -v error -nostdin -y -i %s -vf scale=1280:720:flags=bilinear -c:v libx264 -preset veryfast "
+        "-profile:v baseline -b:v 4194304 -g 30 -sc_threshold 0 -threads %u -c:a aac -b:a 64k %s",
+        fullHdClip().c_str(), std::thread::hardware_concurrency(), scratchPath("peer.mp4").c_str());
 }
 
 /// Runs a command. @return its peak memory in megabytes.
