@@ -1,18 +1,14 @@
 // The first byte holds the flags and may override the object type; the rest is a stream with its header.
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "nuvorel/aac_decoder.h"
+#include "require.h"
 
 namespace {
 
 /// What the header parser, which takes no length, may read.
 constexpr size_t kLongestHeader = 5000;
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 }  // namespace
 

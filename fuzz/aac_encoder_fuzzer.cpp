@@ -1,37 +1,13 @@
 // Four bytes choose the format, and each pair of bytes after them a stretch of signal. Every frame must be one that
 // the decoder takes whole.
-#include <cstdlib>
 #include <vector>
 
+#include "input_signal.h"
 #include "nuvorel/aac_decoder.h"
 #include "nuvorel/aac_encoder.h"
+#include "require.h"
 
-namespace {
-
-constexpr size_t kLongestSignal = 16384;
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
-
-/// Steps, square waves and noise of every level: what drives the block exponents and the rate loop to their limits.
-std::vector<int16_t> signalOf(const uint8_t* data, const uint8_t* end) {
-    std::vector<int16_t> pcm;
-    uint32_t random = 1;
-    for (; end - data >= 2 && pcm.size() < kLongestSignal; data += 2) {
-        const int kind = data[0] >> 4;
-        const int quietness = data[0] & 15;
-        for (int i = 0; i <= data[1] * data[1] / 32; ++i) {
-            random = random * 69069 + 1;
-            const int16_t square = (i >> kind & 1) != 0 ? INT16_MAX : INT16_MIN;
-            const int16_t sample = kind == 15 ? int16_t{0} : kind >= 12 ? static_cast<int16_t>(random >> 16) : square;
-            pcm.push_back(static_cast<int16_t>(sample >> quietness));
-        }
-    }
-    return pcm;
-}
-
-}  // namespace
+constexpr size_t kEnoughSamples = 16384;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
@@ -46,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TOLV_MPEG4AACDecSetParam(decoder, &format);
 
     const size_t step = channels * TOLV_AACENC_FRAME_SAMPLES;
-    std::vector<int16_t> pcm = signalOf(data + 4, data + size);
+    std::vector<int16_t> pcm = signalOf(data + 4, data + size, kEnoughSamples);
     pcm.resize(pcm.size() + 3 * step);
     std::vector<uint8_t> frame(channels * TOLV_AACENC_MAX_CHANNEL_BYTES);
     std::vector<int16_t> decoded(TOLV_AACDEC_PCM_SAMPLES);
