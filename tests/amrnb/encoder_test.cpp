@@ -28,9 +28,24 @@ TEST(AmrNbEncoder, FfmpegHearsTheSpeechBetterAtEachHigherRate) {
     EXPECT_GT(quality[MR475], 0.975);
     EXPECT_GT(quality[MR795], 0.98);
     EXPECT_GT(quality[MR122], 0.99);
-    // MR795 gives up some of the waveform to match the energy.
+    // MR795 has the pulses of MR74. Its further bits serve the spectrum and the energy rather than the waveform.
     quality.erase(quality.begin() + MR795);
     EXPECT_TRUE(std::is_sorted(quality.begin(), quality.end())) << ::testing::PrintToString(quality);
+}
+
+// A tone lives on a faint excitation that a pitch gain near 1 carries along, so any rounding in which the encoder and
+// the decoder differ piles up. That rules out ffmpeg as the judge: through it these tones lose 5 to 30 dB.
+TEST(AmrNbEncoder, ASteadyToneKeepsItsLevel) {
+    for (const AMRNBMode mode : {MR475, MR795, MR122}) {
+        for (const int frequency : {200, 440, 880}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << ", " << frequency << " Hz");
+            const Pcm input = tone(frequency, kRate, 60 * kSamples, 4096);
+            const Pcm output = Decoder().decode(Encoder(mode, true).encode(input));
+            for (size_t first = 20; first < 60; first += 5) {
+                EXPECT_NEAR(levelDb(framesOf(output, first, 5)), levelDb(input), 1.5) << first;
+            }
+        }
+    }
 }
 
 TEST(AmrNbEncoder, SwitchesModeFromFrameToFrameButKeepsItsDtxSetting) {
