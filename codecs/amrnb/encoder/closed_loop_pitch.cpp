@@ -31,8 +31,9 @@ Subframe Convolve(const int16_t* signal, const Subframe& impulse) {
     std::reverse_copy(impulse.begin(), impulse.end(), reversed.begin());
 
     Subframe output;
-    for (int n = 0; n < kSubframeLength; ++n)
+    for (int n = 0; n < kSubframeLength; ++n) {
         output[n] = sature(dot(&padded[n], reversed.data(), kSubframeLength) >> 12);
+    }
     return output;
 }
 

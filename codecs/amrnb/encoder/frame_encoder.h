@@ -30,15 +30,15 @@ public:
     AMRNBMode cod_amr(AMRNBMode mode, std::span<const int16_t, kFrameLength> pcm, Parameters& parameters);
 
 private:
-    static constexpr int kNewSamples = kFrameLength;
-    static constexpr int kPresentFrame = kNewSamples - kLookAhead;
+    /// Where the frame that is coded starts in `speech_`, which ends with the 160 newest samples.
+    static constexpr int kPresentFrame = kFrameLength - kLookAhead;
 
     void Pre_Process(std::span<const int16_t> pcm, int16_t* filtered);
     FrameAnalysis analyse(AMRNBMode mode);
 
     bool dtx_;
     Biquad highPass_;
-    std::array<int16_t, kNewSamples + kFrameLength> speech_{};
+    std::array<int16_t, 2 * kFrameLength> speech_{};
     std::array<int16_t, kLongestLag + kFrameLength> weighted_{};
     FilterMemory weightingMemory_{};
 
