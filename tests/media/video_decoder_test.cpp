@@ -29,6 +29,16 @@ INSTANTIATE_TEST_SUITE_P(Groups, ReorderedVideo,
                                            std::pair{"open.avi", "-c:v mpeg4"},
                                            std::pair{"closed.avi", "-c:v libx264 -sc_threshold 0"}));
 
+TEST(VideoDecoder, NeverResumesAtThePlaceholderOfAPackedPicture) {
+    const std::string cut = "-vf 'drawbox=c=white:t=fill:enable=lt(n\\,5)' -s 160x96 ";
+    const std::string path = makeMedia("packed.avi", kVideo + cut + "-t 0.8 -c:v libxvid -bf 2 -g 50");
+    ASSERT_THAT(probe(path, "v", "packet=size,flags"), ::testing::Contains("6,K_"));
+    const sp<MediaSource> decoder = openDecoded(path);
+    const std::vector<Read> frames = readAll(*decoder);
+    readOne(*decoder, frames.back().time);
+    EXPECT_TRUE(readAll(*decoder).back() == frames.back());
+}
+
 TEST(VideoDecoder, AppliesTheEditList) {
     const std::string cut = makeMedia("cut.mp4", "-ss 0.6 -i " + makeMedia("whole.mp4", kVideo) + " -c copy");
     const sp<MediaSource> decoder = openDecoded(cut);

@@ -11,6 +11,14 @@ constexpr int kIoBufferSize = 32 * 1024;
 /// Any bytes at all can look faintly like MPEG audio; two good frames in a row score this.
 constexpr int kLowestProbeScore = 5;
 
+/// An MPEG-4 picture of no more bytes than this is not coded: it is only a header.
+constexpr int kLargestPlaceholder = 8;
+
+// Where a B picture is packed into the sample of the I picture before it, its own sample holds an empty I picture.
+bool isPlaceholder(const AVPacket& packet, const AVStream& stream) {
+    return stream.codecpar->codec_id == AV_CODEC_ID_MPEG4 && packet.size <= kLargestPlaceholder;
+}
+
 int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
     return AVERROR(EPERM);
 }
@@ -86,6 +94,7 @@ status_t Demuxer::read(AVPacket& packet) {
     do {
         status = readAnyStream(packet);
     } while (status == OK && (packet.stream_index != selected_ || packet.size == 0));
+    if (status == OK && isPlaceholder(packet, *streams()[selected_])) packet.flags &= ~AV_PKT_FLAG_KEY;
     return status;
 }
 
