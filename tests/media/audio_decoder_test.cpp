@@ -86,6 +86,26 @@ TEST(AudioDecoder, AnnouncesAChangeOnceAndKeepsItsFrame) {
     EXPECT_EQ(samplesOf(readAll(*decoder)).size(), decodeAudio(second).size());
 }
 
+TEST(AudioDecoder, KeepsTimeThroughALateStartAndAGap) {
+    // The sound lasts from 0.512 to 1.024 s and from 2.048 s on; the picture starts at 0.
+    const std::string sparse = kSweep +
+                               "-f lavfi -i color=s=16x16:d=3 -map 0 -map 1 "
+                               "-af 'aselect=between(t\\,0.5\\,1)+gte(t\\,2.04)' -c:a pcm_s16le";
+    Pcm expected = reinterpret<int16_t>(ffmpeg(kSweep + "-f s16le -"));
+    const auto at = [&](int milliseconds) { return expected.begin() + 2 * 32 * milliseconds; };
+    std::fill(at(0), at(512), 0);
+    std::fill(at(1024), at(2048), 0);
+
+    const sp<MediaSource> decoder = openDecoded(makeMedia("sparse.mkv", sparse));
+    EXPECT_TRUE(samplesOf(readAll(*decoder)) == expected);
+    for (const int milliseconds : {0, 200, 1300, 1900}) {
+        std::vector<Read> reads{readOne(*decoder, milliseconds * 1000)};
+        EXPECT_EQ(reads[0].time, milliseconds * 1000);
+        for (const Read& read : readAll(*decoder)) reads.push_back(read);
+        EXPECT_TRUE(samplesOf(reads) == Pcm(at(milliseconds), expected.end())) << milliseconds;
+    }
+}
+
 TEST(AudioDecoder, GivesSilenceForThePausesOfAmr) {
     Bytes file = reinterpret<uint8_t>(std::string("#!AMR\n"));
     // 12.2 kbit/s speech, comfort noise, no data twice, speech.

@@ -55,6 +55,13 @@ TEST(Extractor, ReportsEncryptionAndClockwiseRotation) {
     EXPECT_EQ(openExtractor(turned)->getTrackMetaData(0)->int32Or(kKeyRotation, 0), 90);
 }
 
+TEST(Extractor, ATrackThatStartsLateLastsUntilItsEnd) {
+    for (const char* name : {"late.mp4", "late.mkv", "late.wmv"}) {
+        const std::string path = makeMedia(name, kVideo + kAudio + "-vf trim=2:3 -vsync passthrough");
+        EXPECT_NEAR(openExtractor(path)->getTrackMetaData(0)->int64Or(kKeyDuration, 0), 3'000'000, 50'000) << name;
+    }
+}
+
 class SyncSeek : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 
 TEST_P(SyncSeek, FindsThePreviousAndTheClosestByPresentationTime) {

@@ -27,10 +27,18 @@ using ByteView = std::span<const uint8_t>;
 
 inline constexpr AVRational kMicroseconds{1, 1'000'000};
 
+/// A track whose times are late by more microseconds than this has a real gap. Less comes of priming, reordering and
+/// containers' coarse clocks.
+inline constexpr int64_t kLongestJitter = 150'000;
+
 /// Cuts a time that a file or a caller gave down to some years, so that no sum of a few of them overflows.
 constexpr int64_t boundedTime(int64_t microseconds) {
     constexpr int64_t kLimit = int64_t{1} << 48;
     return std::clamp(microseconds, -kLimit, kLimit);
+}
+
+inline int64_t toMicroseconds(int64_t ticks, AVRational timeBase) {
+    return boundedTime(av_rescale_q(ticks, timeBase, kMicroseconds));
 }
 
 /// Frees an object with a function that takes either the pointer or, to clear it, its address.

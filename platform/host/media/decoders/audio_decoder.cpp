@@ -10,6 +10,13 @@ namespace {
 /// Decoded and dropped before a seek's goal: enough for MPEG audio's bit reservoir at the lowest rates.
 constexpr int64_t kPreRoll = 500'000;
 
+/// Of each buffer that fills a gap.
+constexpr int64_t kSilenceSamples = 1024;
+
+int64_t samplesIn(int64_t duration, int sampleRate) {
+    return av_rescale(duration, sampleRate, kMicroseconds.den);
+}
+
 int64_t durationOf(int64_t samples, int sampleRate) {
     return av_rescale(samples, kMicroseconds.den, sampleRate);
 }
@@ -39,6 +46,8 @@ AudioDecoder::AudioDecoder(sp<MetaData> inputFormat, sp<MediaSource> source, Cod
 }
 
 void AudioDecoder::describeOutput(int sampleRate, int channels) {
+    sampleRate_ = sampleRate;
+    channels_ = channels;
     outputFormat_ = new MetaData;
     MetaData& format = *outputFormat_;
     format.setCString(kKeyMIMEType, MEDIA_MIMETYPE_AUDIO_RAW);
@@ -58,6 +67,8 @@ MediaSource::ReadOptions AudioDecoder::prepareSeek(int64_t time, ReadOptions::Se
     amrFrames_.clear();
     frame_.reset();
     seekTime_ = std::max<int64_t>(time, 0);
+    position_ = samplesIn(seekTime_, sampleRate_);
+    fillsAnyGap_ = seekTime_ > 0;  // a seek to 0 repeats what the first read gave
     nextTime_ = std::max<int64_t>(std::min(time, inputFormat_->int64Or(kKeyDuration, time)) - kPreRoll, 0);
     ReadOptions options;
     options.setSeekTo(nextTime_, ReadOptions::SEEK_PREVIOUS_SYNC);
@@ -110,36 +121,55 @@ status_t AudioDecoder::produce(MediaBufferPtr& output) {
     if (!frame_) {
         if (const status_t status = decodeUpToSeekTime(); status != OK) return status;
     }
-    const int sampleRate = frame_->sample_rate;
     const int channels = deliveredChannels(frame_->ch_layout.nb_channels);
-    if (sampleRate != outputFormat_->int32Or(kKeySampleRate, 0) ||
-        channels != outputFormat_->int32Or(kKeyChannelCount, 0)) {
-        describeOutput(sampleRate, channels);
+    if (frame_->sample_rate != sampleRate_ || channels != channels_) {
+        position_ = av_rescale(position_, frame_->sample_rate, sampleRate_);
+        describeOutput(frame_->sample_rate, channels);
         return INFO_FORMAT_CHANGED;
     }
 
+    const int64_t missing = samplesMissingBeforeFrame();
+    const bool inGap = missing > (fillsAnyGap_ ? 0 : samplesIn(kLongestJitter, sampleRate_));
+    fillsAnyGap_ = inGap;
+    output = inGap ? makeSilence(std::min(missing, kSilenceSamples)) : takeFrame();
+    return output ? OK : UNKNOWN_ERROR;
+}
+
+// A time beyond the track's end is damage, and could ask for years of silence.
+int64_t AudioDecoder::samplesMissingBeforeFrame() const {
+    if (frame_->pts > inputFormat_->int64Or(kKeyDuration, 0)) return 0;
+    return samplesIn(frame_->pts, sampleRate_) - position_;
+}
+
+MediaBufferPtr AudioDecoder::makeSilence(int64_t samples) {
+    MediaBufferPtr output = lender_.lend(sizeOf(samples));
+    if (!output || !output->meta_data()->setInt64(kKeyTime, durationOf(position_, sampleRate_))) return nullptr;
+    std::fill(output->range().begin(), output->range().end(), 0);
+    position_ += samples;
+    return output;
+}
+
+MediaBufferPtr AudioDecoder::takeFrame() {
     const Frame frame = std::move(frame_);
-    const int64_t early = seekTime_ > 0 ? av_rescale(seekTime_ - frame->pts, sampleRate, kMicroseconds.den) : 0;
-    const auto dropped = static_cast<size_t>(std::clamp<int64_t>(early, 0, frame->nb_samples - 1));
+    const int64_t early = seekTime_ > 0 ? samplesIn(seekTime_ - frame->pts, sampleRate_) : 0;
+    const int64_t dropped = std::clamp<int64_t>(early, 0, frame->nb_samples - 1);
     const int64_t time = dropped > 0 ? seekTime_ : std::max<int64_t>(frame->pts, 0);
     seekTime_ = 0;
 
-    output = convert(*frame);
-    if (!output) return UNKNOWN_ERROR;
-    const size_t droppedBytes = dropped * channels * sizeof(int16_t);
-    output->set_range(droppedBytes, output->range_length() - droppedBytes);
-    output->meta_data()->setInt64(kKeyTime, time);
-    return OK;
+    MediaBufferPtr output = convert(*frame);
+    if (!output || !output->meta_data()->setInt64(kKeyTime, time)) return nullptr;
+    output->set_range(sizeOf(dropped), sizeOf(frame->nb_samples - dropped));
+    position_ += frame->nb_samples - dropped;
+    return output;
 }
 
 MediaBufferPtr AudioDecoder::convert(AVFrame& frame) {
-    const int channels = deliveredChannels(frame.ch_layout.nb_channels);
     if (frame.ch_layout.order != AV_CHANNEL_ORDER_NATIVE) {
         const int count = frame.ch_layout.nb_channels;
         av_channel_layout_uninit(&frame.ch_layout);
         av_channel_layout_default(&frame.ch_layout, count);
     }
-    const size_t size = static_cast<size_t>(frame.nb_samples) * channels * sizeof(int16_t);
+    const size_t size = sizeOf(frame.nb_samples);
     MediaBufferPtr output = lender_.lend(size);
     const Frame pcm(av_frame_alloc());
     if (!output || !pcm) return nullptr;
@@ -149,7 +179,7 @@ MediaBufferPtr AudioDecoder::convert(AVFrame& frame) {
     pcm->data[0] = output->range().data();
     pcm->linesize[0] = static_cast<int>(size);
     pcm->ch_layout = frame.ch_layout;
-    if (channels != frame.ch_layout.nb_channels) av_channel_layout_default(&pcm->ch_layout, channels);
+    if (channels_ != frame.ch_layout.nb_channels) av_channel_layout_default(&pcm->ch_layout, channels_);
 
     // A converter sets itself up from its first frame and refuses any that differs from it.
     if (converter_ && swr_convert_frame(converter_.get(), pcm.get(), &frame) >= 0) return output;

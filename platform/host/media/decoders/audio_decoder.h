@@ -7,6 +7,8 @@
 namespace nuvorel::host {
 
 /// Delivers interleaved 16-bit PCM at the stream's own rate. A seek lands on the very sample.
+///
+/// Readers keep time by counting samples, so a late start and the gaps within the track are delivered as silence.
 class AudioDecoder final : public Decoder {
 public:
     /// @return null when the format's stream cannot be decoded.
@@ -21,7 +23,11 @@ private:
     int receive(AVFrame& frame) override;
 
     void describeOutput(int sampleRate, int channels);
+    size_t sizeOf(int64_t samples) const { return static_cast<size_t>(samples) * channels_ * sizeof(int16_t); }
     status_t decodeUpToSeekTime();
+    int64_t samplesMissingBeforeFrame() const;
+    MediaBufferPtr makeSilence(int64_t samples);
+    MediaBufferPtr takeFrame();
     MediaBufferPtr convert(AVFrame& frame);
 
     sp<MetaData> inputFormat_;
@@ -30,6 +36,10 @@ private:
     Frame frame_;                   ///< Decoded and not yet delivered; its pts is set.
     int64_t seekTime_ = 0;          ///< What comes before it is not delivered; 0 for nothing.
     int64_t nextTime_ = 0;          ///< For a frame that has no time of its own.
+    int sampleRate_ = 0;            ///< This and the next: as the output's format tells them.
+    int channels_ = 0;
+    int64_t position_ = 0;      ///< In samples: where a reader is who has counted from the last seek.
+    bool fillsAnyGap_ = false;  ///< After a seek or a silent buffer: even one as short as jitter.
 };
 
 }  // namespace nuvorel::host

@@ -20,6 +20,17 @@ double frameRateOf(const AVStream& stream) {
     return 0;
 }
 
+/// Counts from the origin, as the samples' times do: a track that starts late lasts until it ends.
+/// @return no more than 0 when it is not known.
+int64_t durationOf(const AVFormatContext& file, const AVStream& stream, int64_t origin) {
+    if (stream.duration <= 0) return boundedTime(file.duration);
+    const int64_t duration = toMicroseconds(stream.duration, stream.time_base);
+    // ASF gives every stream the duration of the whole file.
+    if (stream.start_time == AV_NOPTS_VALUE || file.iformat == av_find_input_format("asf")) return duration;
+    const int64_t wait = toMicroseconds(stream.start_time, stream.time_base) - origin;
+    return wait > kLongestJitter ? boundedTime(wait + duration) : duration;
+}
+
 int32_t clockwiseRotationOf(const AVStream& stream) {
     const uint8_t* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
     const double anticlockwise =
@@ -76,9 +87,9 @@ Track describeTrack(const AVFormatContext& file, const AVStream& stream) {
     };
     MetaData& format = *track.format;
     format.setCString(kKeyMIMEType, mimeTypeOf(*stream.codecpar).c_str());
-    const int64_t duration =
-        stream.duration > 0 ? av_rescale_q(stream.duration, stream.time_base, kMicroseconds) : file.duration;
-    if (duration > 0) format.setInt64(kKeyDuration, boundedTime(duration));
+    if (const int64_t duration = durationOf(file, stream, track.origin); duration > 0) {
+        format.setInt64(kKeyDuration, duration);
+    }
     if (track.isAudio) {
         describeAudio(format, stream);
     } else {

@@ -42,7 +42,7 @@ status_t TrackSource::read(MediaBuffer** buffer, const ReadOptions* options) {
 
 int64_t TrackSource::toTrackTime(int64_t timestamp) const {
     if (timestamp == AV_NOPTS_VALUE) return timestamp;
-    return boundedTime(av_rescale_q(timestamp, track_.timeBase, kMicroseconds)) - track_.origin;
+    return toMicroseconds(timestamp, track_.timeBase) - track_.origin;
 }
 
 status_t TrackSource::advance() {
@@ -50,7 +50,7 @@ status_t TrackSource::advance() {
     if (const status_t status = demuxer_->read(packet); status != OK) return status;
     packet.pts = toTrackTime(packet.pts);
     packet.dts = toTrackTime(packet.dts);
-    packet.duration = boundedTime(av_rescale_q(packet.duration, track_.timeBase, kMicroseconds));
+    packet.duration = toMicroseconds(packet.duration, track_.timeBase);
     if (packet.pts != AV_NOPTS_VALUE) {
         time_ = packet.pts;
     } else {
