@@ -6,11 +6,16 @@
 #include "input_file.h"
 #include "nuvorel/Trans_AudioCodecAbstraction.h"
 #include "nuvorel/audio_track_properties.h"
-#include "nuvorel/mp3_decoder.h"
+#include "nuvorel/mp3_decoder_core.h"
 
 namespace {
 
 using Bytes = std::span<const uint8_t>;
+
+/// Tiny frames cost as much as large ones, and a hundred of them reach nothing that a few do not.
+constexpr int kMostFrames = 8;
+/// The adapter allocates what a tag claims, and the sanitizer takes long over a block of many megabytes.
+constexpr int32_t kLargestTagBytes = 1 << 16;
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -34,11 +39,13 @@ void decodeInMemory(Bytes rest, uint32_t outputBits, size_t piece) {
     advance();
 
     std::vector<int32_t> pcm(TOLV_MP3DEC_MAX_SAMPLES);
-    for (size_t offered = piece;; advance()) {
+    int frames = 0;
+    for (size_t offered = piece; frames < kMostFrames; advance()) {
         const std::vector<uint8_t> input(rest.begin(), rest.begin() + std::min(offered, rest.size()));
         const int32_t status = TOLV_MP3Decode(decoder, input.data(), std::ssize(input), pcm.data(), &consumed);
         TOLV_MP3DecGetParam(decoder, &params, 0);
         require((params.samples > 0) == (status >= 0) && params.samples <= TOLV_MP3DEC_MAX_SAMPLES);
+        if (params.samples > 0) ++frames;
         const bool starved = status == TOLV_MP3DEC_NEED_MORE_DATA && consumed == 0;
         require(!starved || input.size() < 1442);
         if (starved && input.size() == rest.size()) break;
@@ -48,13 +55,16 @@ void decodeInMemory(Bytes rest, uint32_t outputBits, size_t piece) {
 }
 
 void decodeFile(Bytes file, uint32_t seekMs) {
+    const bool tagged = file.size() >= 10 && std::equal(file.begin(), file.begin() + 3, "ID3");
+    if (tagged && tolv_mmc_mp3_getID3V2Bytes(file.data()) > kLargestTagBytes) return;
     sAudioTrackProperties track{};
     vt_init_mixer_param(0, &track);
     uint32_t rate = 0;
     uint8_t channels = 0;
     if (init_MP3_Dec_RE(inputFile("input.mp3", file).c_str(), &rate, &channels, seekMs, 0, &track) == 0) return;
     std::vector<int16_t> block(channels * nuvorel::kMp3BlockSamples);
-    for (uint8_t ended = 0; ended == 0;) Decode_MP3_RE(block.data(), &ended, 0, &track);
+    uint8_t ended = 0;
+    for (int call = 0; call < kMostFrames && ended == 0; ++call) Decode_MP3_RE(block.data(), &ended, 0, &track);
     dinit_MP3_Dec_RE(0, &track);
 }
 

@@ -1,12 +1,18 @@
-signal="aevalsrc='0.3*sin(2000*t)+(random(0)-0.5)*exp(-200*mod(t,0.07))|0.2*sin(2000*t)':d=0.2"
-encode() { ffmpeg -v error -nostdin -f lavfi -i "$signal" -bitexact "$@" -; }
+# Few frames each, since the synthesis of every frame is most of a run's time. The lock needs five.
+signal="aevalsrc='0.3*sin(2000*t)+(random(0)-0.5)*exp(-200*mod(t,0.07))|0.2*sin(2000*t)':d=0.3"
+encode() { ffmpeg -v error -nostdin -f lavfi -i "$signal" -bitexact -frames:a "$@" -; }
 
-{ printf '\x00'; encode -ar 44100 -b:a 64k -metadata title=Song -write_id3v1 1 -f mp3; } >tagged
-{ printf '\x29'; encode -ar 22050 -q:a 8 -metadata album=Songs -f mp3; } >seek
-{ printf '\x42'; encode -ar 8000 -ac 1 -b:a 16k -id3v2_version 0 -f mp3; } >low-rate
-{ printf '\x01'; encode -ar 48000 -b:a 64k -f mp2; } >layer2
+{ printf '\x00'; encode 5 -ar 44100 -b:a 48k -metadata title=Song -write_id3v1 1 -f mp3; } >tagged
+{ printf '\x29'; encode 5 -ar 22050 -ac 1 -q:a 8 -metadata album=Songs -f mp3; } >seek
+{ printf '\x42'; encode 5 -ar 8000 -ac 1 -b:a 16k -id3v2_version 0 -f mp3; } >low-rate
+{ printf '\x01'; encode 5 -ar 48000 -ac 1 -b:a 32k -f mp2; } >layer2
 {
     printf '\x02'
-    for _ in 1 2 3 4 5 6; do printf '\xff\xff\x24\x40%060d' 0; done
+    for _ in 1 2 3 4 5; do printf '\xff\xff\x24\x40%060d' 0; done
 } >layer1
-{ printf '\x00\xff\xfb\x90\x00%032dInfo%0377d' 0 0; encode -ar 44100 -b:a 32k -id3v2_version 0 -f mp3; } >info
+{ printf '\x00\xff\xfb\x10\x00%032dInfo%064d' 0 0; encode 4 -ar 44100 -b:a 32k -id3v2_version 0 -write_xing 0 -f mp3; } >info
+# Single frames of joint stereo with both extensions: MPEG-1, and the low rates.
+printf '\x02\xff\xfb\x50\x70\x00\x00\x00\x10\x04\x16\x9a%0200d' 0 >intensity
+printf '\x02\xff\xe3\x38\x70\x00\x04\x01\x05\xa6%0210d' 0 >low-rate-intensity
+# Junk of more than a window between two frames.
+printf '\x00\xff\xfb\x10\xc0%03000d\xff\xfb\x10\xc0%0200d' 0 0 >junk
