@@ -51,6 +51,11 @@ TEST(FaceDetection, ScoresTheWidestEyeDistance) {
     }
 }
 
+TEST(FaceDetection, CountsAFaceThatOnlyAHandfulOfWindowsShow) {
+    // At the picture's edge, most windows that would show it do not fit.
+    EXPECT_EQ(scoresOf(Drawing(320, 192).face(28, 80, 30)).size(), 1U);
+}
+
 TEST(FaceDetection, FindsNothingWhereThereIsNoFaceOfTheSizesAskedFor) {
     EXPECT_THAT(scoresOf(Drawing(320, 192)), IsEmpty());
     EXPECT_THAT(scoresOf(Drawing(16, 16)), IsEmpty());

@@ -16,7 +16,8 @@ constexpr double kEyeLevel = 0.38;
 constexpr double kSameFace = 0.3;
 
 /// A face is accepted at many neighbouring places and sizes, a chance pattern at very few. This many make it even odds.
-constexpr double kHitsAtEvenOdds = 10;
+/// Four are enough to pass 0.4, where callers draw the line: a tilted or badly lit face often gets no more.
+constexpr double kHitsAtEvenOdds = 5;
 
 struct Box {
     double centreX;
