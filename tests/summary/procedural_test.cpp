@@ -4,6 +4,8 @@
 #include "clips.h"
 #include "drawing.h"
 #include "nuvorel/WYVideoSummary.h"
+#include "services/scope_exit.h"
+#include "summary/WYVideoSummary/output_pass.h"
 #include "support/command.h"
 
 namespace nuvorel::test {
@@ -101,6 +103,28 @@ TEST_F(Procedural, NeedsNoSampleOfAClipThatLeavesNoChoice) {
     Storyboard beyond;
     beyond.add(kVideoElement, threeScenes(), 50000, 70000);
     EXPECT_EQ(summarizeProcedurally(beyond, 12000).pieces(), (Pieces{{0, 50000, 62000}}));
+}
+
+/// Stop_Video_Summarizer waits for the run, so a stop at a known moment has to be made below it.
+TEST_F(Procedural, NoticesAStopAtTheNextSampleOrItem) {
+    static std::atomic<SummarizerState> state;
+    static int conversions;
+    const ScopeExit restore([real = WyHwPostProcess] { WyHwPostProcess = real; });
+    WyHwPostProcess = [](auto...) -> mmBool {
+        if (++conversions == 3) state = SummarizerState::kStopRequested;
+        return 1;
+    };
+    const auto run = [](uint32_t type, const std::string& path) {
+        Storyboard input;
+        input.add(type, path, 0, kScenesLength);
+        const StoryboardPtr output(allocateZeroed<structTranscodeElement>().release());
+        return OutputPass(*DurationPlan::of(input, 5000), {state, 50}, StoryboardBuilder(*output, input)).appendAll();
+    };
+    state = SummarizerState::kRunning;
+    conversions = 0;
+    EXPECT_EQ(run(kVideoElement, threeScenes()), kStopped);
+    EXPECT_EQ(conversions, 3);
+    EXPECT_EQ(run(kImageElement, "still.jpg"), kStopped);
 }
 
 TEST_F(Procedural, RandomStoryboardsGiveOrderlyPiecesOfTheRightLength) {
