@@ -1,10 +1,11 @@
 // The numbers of the ISO base media file format that the reader and the writer share.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
+
+#include "services/saturate.h"
 
 namespace nuvorel::container {
 
@@ -107,14 +108,9 @@ inline constexpr Rotation kRotations[] = {
     {270, {0, kFixedMinusOne, kFixedOne, 0}},
 };
 
-/// @return the integer part of a value that is not negative, or the largest number when it has none that fits.
-constexpr uint32_t saturate(double value) {
-    return static_cast<uint32_t>(std::min<double>(value, UINT32_MAX));
-}
-
 /// In single precision, on which the durations in existing files depend. `timeScale` must not be 0.
 constexpr uint32_t toMilliseconds(uint32_t time, uint32_t timeScale) {
-    return saturate(static_cast<float>(time) / static_cast<float>(timeScale) * 1000.0F);
+    return saturate<uint32_t>(static_cast<float>(time) / static_cast<float>(timeScale) * 1000.0F);
 }
 
 }  // namespace nuvorel::container

@@ -2,7 +2,7 @@
 
 #include "nuvorel/hw_post_processing.h"
 #include "nuvorel/wys_util.h"
-#include "summary/saturate.h"
+#include "services/saturate.h"
 #include "tracks/frame_fourcc.h"
 
 namespace nuvorel {

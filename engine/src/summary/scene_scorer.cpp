@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "services/arithmetic.h"
+#include "services/saturate.h"
 #include "summary/frame_params.h"
-#include "summary/saturate.h"
 
 namespace nuvorel {
 namespace {

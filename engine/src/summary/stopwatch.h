@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "nuvorel/VsOsal.h"
-#include "summary/saturate.h"
+#include "services/saturate.h"
 
 namespace nuvorel {
 

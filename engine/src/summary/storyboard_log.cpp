@@ -1,4 +1,5 @@
 #include "nuvorel/wys_util.h"
+#include "services/text.h"
 #include "summary/linked.h"
 #include "summary/storyboards.h"
 

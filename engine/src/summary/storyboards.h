@@ -16,11 +16,6 @@ char* copyPath(const char* text);
 /// @return whether `path` is there and fits such a block.
 bool isUsablePath(const char* path);
 
-/// For "%s".
-inline const char* printable(const char* text) {
-    return text != nullptr ? text : "(null)";
-}
-
 struct StoryboardDeleter {
     void operator()(structTranscodeElement* storyboard) const;
 };

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "summary/saturate.h"
+#include "services/saturate.h"
 
 namespace nuvorel {
 

@@ -20,4 +20,9 @@ inline bool copyText(std::span<char> buffer, std::string_view text) {
     return length == text.size();
 }
 
+/// For a "%s" whose text comes from the caller.
+inline const char* printable(const char* text) {
+    return text != nullptr ? text : "(null)";
+}
+
 }  // namespace nuvorel

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 
+#include "services/saturate.h"
 #include "summary/measures.h"
-#include "summary/saturate.h"
 
 using namespace nuvorel;
 

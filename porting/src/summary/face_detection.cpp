@@ -9,7 +9,7 @@
 #include "nuvorel/result_codes.h"
 #include "services/file.h"
 #include "services/heap.h"
-#include "summary/saturate.h"
+#include "services/saturate.h"
 
 namespace nuvorel {
 namespace {

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "services/saturate.h"
 #include "summary/measures.h"
-#include "summary/saturate.h"
 
 using namespace nuvorel;
 

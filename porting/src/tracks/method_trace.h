@@ -19,9 +19,4 @@ private:
     const char* method_;
 };
 
-/// For a "%s" whose text comes from the caller.
-inline const char* printable(const char* text) {
-    return text != nullptr ? text : "(null)";
-}
-
 }  // namespace nuvorel

@@ -4,6 +4,7 @@
 #include "nuvorel/reader_3gp_RE.h"
 
 using namespace nuvorel::container;
+using nuvorel::saturate;
 
 namespace {
 
@@ -33,7 +34,8 @@ public:
             return std::nullopt;
         }
         const float unit = 1000.0F / static_cast<float>(track_->timeScale);
-        const Cost cost{uint64_t{frame->size} + overhead_, saturate(static_cast<float>(frame->duration) * unit)};
+        const Cost cost{uint64_t{frame->size} + overhead_,
+                        saturate<uint32_t>(static_cast<float>(frame->duration) * unit)};
         track_->frames.advance();
         return cost;
     }
@@ -98,7 +100,7 @@ uint32_t get_file_time_estimate(const char* path, uint32_t start, int32_t budget
         return fail("reader_3gp_RE:  get_file_time_estimate invalid params\n");
     }
     return estimateFrom(path, start, previousSync != 0, *outStart, [&](FrameCosts& video, FrameCosts& audio, bool) {
-        *outEnd = saturate(static_cast<double>(*outStart + lengthWithin(budget, video, audio)));
+        *outEnd = saturate<uint32_t>(*outStart + lengthWithin(budget, video, audio));
     });
 }
 
@@ -114,8 +116,8 @@ uint32_t get_file_size_estimate(const char* path, uint32_t start, int32_t end, u
     const auto estimate = [&](FrameCosts& video, FrameCosts& audio, bool hasVideo) {
         const Cost pictures = costOfStretch(end - start, video);
         const Cost sound = costOfStretch(end - start, audio);
-        *outEnd = saturate(static_cast<double>(*outStart) + (hasVideo ? pictures : sound).milliseconds);
-        *outSize = saturate(static_cast<double>(kFileOverhead + pictures.bytes + sound.bytes));
+        *outEnd = saturate<uint32_t>(static_cast<double>(*outStart) + (hasVideo ? pictures : sound).milliseconds);
+        *outSize = saturate<uint32_t>(kFileOverhead + pictures.bytes + sound.bytes);
     };
     return estimateFrom(path, start, previousSync != 0, *outStart, estimate);
 }

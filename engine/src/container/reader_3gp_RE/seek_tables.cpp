@@ -75,7 +75,7 @@ bool RunIndex::init_audio_stts_index(TableWindow& runs) {
     if (!firstSamples_) return false;
     firstSamples_[0] = 1;
     for (uint32_t run = 0; const TableWindow::Entry* entry = runs.at(run); ++run) {
-        firstSamples_[run + 1] = saturate(static_cast<double>(firstSamples_[run]) + entry->front());
+        firstSamples_[run + 1] = saturate<uint32_t>(static_cast<double>(firstSamples_[run]) + entry->front());
     }
     return !runs.readFailed();
 }

@@ -25,7 +25,8 @@ std::optional<uint32_t> skipToIntraPicture(InputFile& file, VideoTrack& video) {
 }
 
 std::optional<uint32_t> seekVideo(InputFile& file, VideoTrack& video, uint32_t time, bool previous, Purpose purpose) {
-    const uint32_t target = saturate(static_cast<float>(time) / 1000.0F * static_cast<float>(video.timeScale));
+    const uint32_t target =
+        saturate<uint32_t>(static_cast<float>(time) / 1000.0F * static_cast<float>(video.timeScale));
     const SyncTable::Point point = video.syncTable.choose(target, previous);
     if (!video.frames.moveTo(point.sample - 1, point.run)) return std::nullopt;
 
@@ -60,7 +61,7 @@ bool seekAudio(AudioTrack& audio, uint32_t time) {
     if (const TableWindow::Entry* first = runs.at(0); first != nullptr && first->back() == 0) {
         return fail("reader_3gp_RE:get_frame_nums_for_time_estimate_RE aud_sample_delta fail  \n");
     }
-    const uint32_t target = saturate(static_cast<float>(time) * 0.001 * audio.timeScale);
+    const uint32_t target = saturate<uint32_t>(static_cast<float>(time) * 0.001 * audio.timeScale);
     return positionAudio(audio, wholeSamplesBefore(runs, target));
 }
 
@@ -75,6 +76,7 @@ std::optional<uint32_t> seekMovie(Movie& movie, uint32_t time, bool previousSync
 }  // namespace nuvorel::container
 
 using namespace nuvorel::container;
+using nuvorel::saturate;
 
 uint32_t get_frame_nums_for_time_RE(uint32_t time, uint32_t* outTime, uint32_t previousSync, reader_info* handle) {
     if (outTime == nullptr) return 0;
@@ -91,7 +93,7 @@ uint32_t get_audio_frame_nums_for_time_RE(uint32_t time, reader_info* handle) {
     const uint32_t samples = audio->frames.sampleCount();
     if (samples == 0 || audio->milliseconds == 0) return positionAudio(*audio, 1);
     const float frameLength = static_cast<float>(audio->milliseconds) / static_cast<float>(samples);
-    return positionAudio(*audio, saturate(static_cast<float>(time) / frameLength));
+    return positionAudio(*audio, saturate<uint32_t>(static_cast<float>(time) / frameLength));
 }
 
 uint32_t reset_video_frame_index_RE(reader_info* handle) {

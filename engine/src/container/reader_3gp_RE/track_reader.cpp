@@ -24,7 +24,7 @@ bool TrackReader::find_valid_frames() {
     if (!hasConstantSize()) return true;
     uint64_t samples = 0;
     for (uint32_t run = 0; const TableWindow::Entry* entry = stts_.at(run); ++run) samples += entry->front();
-    frameCount_ = saturate(static_cast<double>(samples));
+    frameCount_ = saturate<uint32_t>(samples);
     return !stts_.readFailed();
 }
 

@@ -1,5 +1,6 @@
 #include "nuvorel/VsVideoSummary.h"
 
+#include "services/text.h"
 #include "summary/VsVideoSummary/beat_pass.h"
 #include "summary/VsVideoSummary/summarizer_info.h"
 #include "summary/VsVideoSummary/summary_run.h"

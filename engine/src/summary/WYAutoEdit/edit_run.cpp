@@ -1,6 +1,7 @@
 #include "summary/WYAutoEdit/edit_run.h"
 
 #include "services/scope_exit.h"
+#include "services/text.h"
 #include "summary/linked.h"
 
 namespace nuvorel {

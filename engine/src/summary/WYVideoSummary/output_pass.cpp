@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "nuvorel/result_codes.h"
+#include "services/text.h"
 #include "summary/WYVideoSummary/clip_analysis.h"
 #include "summary/chunks.h"
 

@@ -1,4 +1,5 @@
 // Opening, describing, probing and closing.
+#include "services/text.h"
 #include "tracks/KrVideoTrack/KrVideoTrack.h"
 
 using namespace android;
