@@ -55,8 +55,6 @@ public:
     void SetError();
 
 private:
-    int32_t makeMap(nuvorel::MeasureTable<uint8_t>& map, const char* step);
-
     int32_t status_ = 0;
     bool error_ = false;
     int32_t width_ = 0;
@@ -87,12 +85,14 @@ public:
     float ImgPerceptualLum();
 
 private:
-    void releaseTables();
+    struct Tables {
+        nuvorel::MeasureTable<uint32_t> histogram;
+        nuvorel::MeasureTable<uint32_t> cumulative;
+        nuvorel::MeasureTable<float> ideal;
+    };
 
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     unsigned char* pixels_ = nullptr;
-    nuvorel::MeasureTable<uint32_t> histogram_;
-    nuvorel::MeasureTable<uint32_t> cumulative_;
-    nuvorel::MeasureTable<float> ideal_;
+    Tables tables_;
 };

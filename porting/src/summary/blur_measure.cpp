@@ -102,7 +102,8 @@ int32_t BlurAnalysisClass::RowExtrema(unsigned char* row, int32_t width, signed 
 }
 
 int32_t BlurAnalysisClass::Extrema() {
-    if (const int32_t result = makeMap(extrema_, "Extrema"); result != kMeasureDone) return result;
+    if (pixels_ == nullptr) return kMeasureNoPixels;
+    if (makeTable(extrema_, width_ * height_, kName, "Extrema") != kMeasureDone) return kMeasureNoMemory;
     std::array<signed char, kLargestMeasuredSide + 1> signs{};
     signed char slope = 0;
     for (int32_t y = 0; y < height_; ++y) {
@@ -116,7 +117,8 @@ int32_t BlurAnalysisClass::Extrema() {
 }
 
 int32_t BlurAnalysisClass::Sobel() {
-    if (const int32_t result = makeMap(edges_, "Sobel"); result != kMeasureDone) return result;
+    if (pixels_ == nullptr) return kMeasureNoPixels;
+    if (makeTable(edges_, width_ * height_, kName, "Sobel") != kMeasureDone) return kMeasureNoMemory;
     int32_t lowest = 0;
     int32_t highest = 0;
     forEachGradient(pixels_, width_, height_, [&](int32_t, int32_t gradient) {
@@ -158,8 +160,4 @@ float BlurAnalysisClass::CalculateGlobalBlur() {
 
 void BlurAnalysisClass::SetError() {
     error_ = true;
-}
-
-int32_t BlurAnalysisClass::makeMap(MeasureTable<uint8_t>& map, const char* step) {
-    return pixels_ == nullptr ? kMeasureNoPixels : makeTable(map, width_ * height_, kName, step);
 }

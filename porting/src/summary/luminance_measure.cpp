@@ -26,7 +26,7 @@ int32_t PerceptualLumAnalysisClass::InitProc(uint32_t width, uint32_t height, un
     width_ = width;
     height_ = height;
     pixels_ = pixels;
-    releaseTables();
+    tables_ = {};
     return kMeasureDone;
 }
 
@@ -34,47 +34,41 @@ int32_t PerceptualLumAnalysisClass::Process() {
     const bool ready =
         ImgHistogram() == kMeasureDone && ImgCumDist() == kMeasureDone && ImgIdealCumDist() == kMeasureDone;
     const int32_t score = ready ? saturate<int32_t>(ImgPerceptualLum() * kScorePerUnit) : kNoScore;
-    releaseTables();
+    tables_ = {};
     return score;
 }
 
 int32_t PerceptualLumAnalysisClass::ImgHistogram() {
     if (pixels_ == nullptr) return kMeasureNoPixels;
-    const int32_t result = makeTable(histogram_, kLevels, kName, "Process-ImgHistogram");
+    const int32_t result = makeTable(tables_.histogram, kLevels, kName, "Process-ImgHistogram");
     if (result != kMeasureDone) return result;
-    for (const uint8_t level : std::span(pixels_, width_ * height_)) ++histogram_[level];
+    for (const uint8_t level : std::span(pixels_, width_ * height_)) ++tables_.histogram[level];
     return kMeasureDone;
 }
 
 int32_t PerceptualLumAnalysisClass::ImgCumDist() {
-    if (!histogram_) return kMeasureNoPixels;
-    const int32_t result = makeTable(cumulative_, kLevels, kName, "ImgCumDist");
+    if (!tables_.histogram) return kMeasureNoPixels;
+    const int32_t result = makeTable(tables_.cumulative, kLevels, kName, "ImgCumDist");
     if (result != kMeasureDone) return result;
-    std::partial_sum(histogram_.get(), histogram_.get() + kLevels, cumulative_.get());
+    std::partial_sum(tables_.histogram.get(), tables_.histogram.get() + kLevels, tables_.cumulative.get());
     return kMeasureDone;
 }
 
 int32_t PerceptualLumAnalysisClass::ImgIdealCumDist() {
-    if (!cumulative_) return kMeasureNoPixels;
-    const int32_t result = makeTable(ideal_, kLevels, kName, "ImgCumDist");
+    if (!tables_.cumulative) return kMeasureNoPixels;
+    const int32_t result = makeTable(tables_.ideal, kLevels, kName, "ImgCumDist");
     if (result != kMeasureDone) return result;
     for (size_t level = 0; level < kLevels; ++level) {
-        ideal_[level] = static_cast<float>(level) * static_cast<float>(cumulative_[kWhite]) / kWhite;
+        tables_.ideal[level] = static_cast<float>(level) * static_cast<float>(tables_.cumulative[kWhite]) / kWhite;
     }
     return kMeasureDone;
 }
 
 float PerceptualLumAnalysisClass::ImgPerceptualLum() {
-    if (!cumulative_ || !ideal_) return 0;
+    if (!tables_.cumulative || !tables_.ideal) return 0;
     float distance = 0;
     for (size_t level = 0; level < kLevels; ++level) {
-        distance += std::abs(ideal_[level] - static_cast<float>(cumulative_[level]));
+        distance += std::abs(tables_.ideal[level] - static_cast<float>(tables_.cumulative[level]));
     }
     return distance == 0 ? 1 : 1 / (distance / static_cast<float>(width_ * height_));
-}
-
-void PerceptualLumAnalysisClass::releaseTables() {
-    histogram_.reset();
-    cumulative_.reset();
-    ideal_.reset();
 }
