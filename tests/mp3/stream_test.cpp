@@ -122,6 +122,8 @@ TEST(Mp3Stream, GoesOnBehindJunkAndBrokenFrames) {
     const Samples expected = decode(join(frames)).samples;
     frames[6].resize(frames[6].size() + 100);
     frames[7].resize(frames[7].size() + 7000);
+    // Bytes in the junk that look like a header of another layer.
+    frames[8] = join({frames[8], Bytes(9), {0xFF, 0xFD, 0x90, 0x00}, Bytes(9)});
     // Side information that asks for more than its frame has.
     Bytes greedy(frames[0].begin(), frames[0].begin() + 4);
     greedy.insert(greedy.end(), 32, 0x7F);

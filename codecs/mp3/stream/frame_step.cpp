@@ -59,7 +59,8 @@ private:
     std::optional<int> findHeader(int from, bool matching) const {
         for (int offset = from; offset + kHeaderBytes <= remaining(); ++offset) {
             const uint32_t word = wordAt(rest_, offset);
-            if (!tolv_mmc_mp3_headCheck(word, matching ? header_.layer : kAnyLayer)) continue;
+            // Another layer may begin where a frame is due. Inside junk, its header is most likely chance.
+            if (!tolv_mmc_mp3_headCheck(word, matching || offset > 0 ? header_.layer : kAnyLayer)) continue;
             const FrameHeader found = headerOf(word);
             if (matching && !found.isSameStream(header_)) continue;
             // Nothing tells how long these two are.
