@@ -5,6 +5,7 @@
 #include "context.h"
 #include "fixtures.h"
 #include "layer3/requantisation.h"
+#include "layer3/stereo.h"
 #include "nuvorel/mp3_operators.h"
 #include "support/allocation_watch.h"
 #include "support/log_capture.h"
@@ -127,6 +128,41 @@ TEST(Mp3Layer3, EveryGlobalGainIsAQuarterStepAboveTheLast) {
         const double step = std::exp2((gain - 210) / 4.0 + spectrum.q);
         EXPECT_NEAR(lines[0] / step, -16, 0.002) << gain;
         EXPECT_NEAR(lines[1] / step, 10000, 1) << gain;
+    }
+}
+
+// By the formula of ISO/IEC 13818-3. The written streams have no position 7 and none above 15.
+TEST(Mp3Layer3, EveryLowRateIntensityPositionButSevenPans) {
+    constexpr int32_t kLine = 1 << 27;
+    for (int variant = 0; variant < 4 * 32; ++variant) {
+        const int position = variant / 4;
+        const int scale = variant & 1;
+        const bool midSide = (variant & 2) != 0;
+        const mp3::FrameHeader header = mp3::headerOf(midSide ? 0xFFF38070 : 0xFFF38050);
+        mp3::WorkArea work{};
+        work.spectra[0].fill(kLine);
+        std::fill_n(work.scaleFactors[1].begin(), mp3::kLongBands - 1, position);
+        mp3::GranuleInfo info{};
+        info.scalefacCompress = scale;
+        const mp3::Bands bands = mp3::tolv_mmc_mp3_bandInfo(header.rateIndex, info.kind());
+        mp3::Spectrum left{work.spectra[0], work.scaleFactors[0], info, bands, mp3::kSubbands};
+        mp3::Spectrum right{work.spectra[1], work.scaleFactors[1], info, bands};
+        mp3::SynthesisState synthesis;
+        mp3::PcmOutput output{synthesis, nullptr};
+        mp3::joinChannels({header, mp3::ChannelSelection::kBoth, work, output}, left, right,
+                          mp3::findIntensityBands(right));
+
+        // With M/S stereo the lines come in lowered by sqrt(2).
+        const double gain = midSide ? std::sqrt(2) : 1;
+        const double ratio = scale == 0 ? std::pow(2, -0.25) : std::sqrt(0.5);
+        std::array expected{gain, gain};
+        expected[1 - position % 2] *= std::pow(ratio, std::ceil(position / 2.0));
+        if (position == 7) expected = {1, midSide ? 1.0 : 0.0};
+        for (const int channel : {0, 1}) {
+            for (const int32_t line : {work.spectra[channel].front(), work.spectra[channel].back()}) {
+                EXPECT_NEAR(static_cast<double>(line) / kLine, expected[channel], 1.0 / 32768) << variant;
+            }
+        }
     }
 }
 
