@@ -5,20 +5,15 @@
 
 #include "fixtures.h"
 #include "support/command.h"
+#include "tables/bit_rates.h"
 
 namespace nuvorel::test {
 namespace {
 
 using ::testing::Each;
 
-constexpr int kRates[] = {44100, 48000, 32000, 22050, 24000, 16000, 11025, 12000, 8000};
-
 /// @return the lowest signal-to-noise ratio of any `stretch` samples, in dB.
-double judge(const std::string& path, int layer, const Samples& ours, size_t stretch) {
-    const auto reference =
-        reinterpret<float>(ffmpeg(format("-f mp3 -c:a mp%dfloat -i %s -f f32le -", layer, path.c_str())));
-    EXPECT_EQ(ours.size(), reference.size());
-    if (ours.empty() || ours.size() != reference.size()) return 0;
+double lowestSnr(const std::vector<float>& reference, const Samples& ours, size_t stretch) {
     double lowest = INFINITY;
     for (size_t first = 0; first + stretch <= ours.size(); first += stretch) {
         double signal = 0;
@@ -30,8 +25,25 @@ double judge(const std::string& path, int layer, const Samples& ours, size_t str
         }
         lowest = std::min(lowest, 10 * std::log10(signal / error));
     }
-    ::testing::Test::RecordProperty("dB", format("%.1f", lowest));
     return lowest;
+}
+
+/// Expects `decibels` of the 16-bit and of the 24-bit output, in each `stretch` samples or else over the whole file.
+/// @return the 24-bit output.
+Decoded judge(const std::string& path, int layer, double decibels, size_t stretch = SIZE_MAX) {
+    const auto reference =
+        reinterpret<float>(ffmpeg(format("-f mp3 -c:a mp%dfloat -i %s -f f32le -", layer, path.c_str())));
+    Decoded decoded;
+    for (const uint32_t bits : {16, 24}) {
+        decoded = decode(readFile(path), kPieceBytes, bits);
+        EXPECT_THAT(decoded.statuses, Each(0));
+        EXPECT_EQ(decoded.samples.size(), reference.size());
+        const bool comparable = !reference.empty() && decoded.samples.size() == reference.size();
+        const double snr = comparable ? lowestSnr(reference, decoded.samples, std::min(stretch, reference.size())) : 0;
+        ::testing::Test::RecordProperty(format("dB%u", bits), format("%.1f", snr));
+        EXPECT_GE(snr, decibels) << bits << " bits";
+    }
+    return decoded;
 }
 
 struct Encoding {
@@ -46,11 +58,9 @@ class Mp3Encoded : public ::testing::TestWithParam<Encoding> {};
 TEST_P(Mp3Encoded, Reaches70Db) {
     const auto [layer, rate, channels, options] = GetParam();
     const std::string path = encode(music(0.7), format("-c:a mp%d -ar %d -ac %d %s", layer, rate, channels, options));
-    const Decoded decoded = decode(readFile(path));
+    const Decoded decoded = judge(path, layer, 70);
     EXPECT_EQ(decoded.params.sampleRate, static_cast<uint32_t>(rate));
     EXPECT_EQ(decoded.params.channels, static_cast<uint32_t>(channels));
-    EXPECT_THAT(decoded.statuses, Each(0));
-    EXPECT_GE(judge(path, layer, decoded.samples, decoded.samples.size()), 70);
 }
 
 constexpr Encoding kEncodings[] = {
@@ -83,15 +93,14 @@ INSTANTIATE_TEST_SUITE_P(, Mp3Encoded, ::testing::ValuesIn(kEncodings), [](const
 TEST(Mp3Accuracy, LoudTonesReach58DbWithTheInterpolatedPower) {
     const std::string path =
         encode("-f lavfi -i 'aevalsrc=0.95*sin(6283*t)|0.9*sin(2000*t):d=0.5'", "-c:a mp3 -b:a 320k");
-    const Samples samples = decode(readFile(path)).samples;
-    EXPECT_GE(judge(path, 3, samples, samples.size()), 58);
+    judge(path, 3, 58);
 }
 
 TEST(Mp3Accuracy, OverdrivenSoundIsClippedAndDoesNotWrap) {
     const std::string path =
         encode("-f lavfi -i 'aevalsrc=2.5*sin(2000*t):d=0.3'", "-c:a mp3 -sample_fmt fltp -b:a 64k");
-    const Samples samples = decode(readFile(path)).samples;
-    EXPECT_GE(judge(path, 3, samples, samples.size()), 50);
+    const Samples samples = judge(path, 3, 50).samples;
+    ASSERT_FALSE(samples.empty());
     EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 8388607);
     EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), -8388608);
 }
@@ -112,19 +121,17 @@ const StreamPlan kPlans[] = {
     {.rateIndex = 4, .mode = kJointStereo, .crc = true, .frames = 112, .mixedBlocks = true},
     {.rateIndex = 5, .mode = kMono, .frames = 56, .mixedBlocks = true},
     {.rateIndex = 8, .bitRateIndex = 8, .mode = kJointStereo, .frames = 56},
+    {.rateIndex = 8, .bitRateIndex = 8, .mode = kJointStereo, .frames = 56, .mixedBlocks = true},
 };
 
 class Mp3Written : public ::testing::TestWithParam<StreamPlan> {};
 
 TEST_P(Mp3Written, Reaches60DbThroughout) {
-    const Bytes stream = writeStream(GetParam());
-    const Decoded decoded = decode(stream);
-    EXPECT_THAT(decoded.statuses, Each(0));
-    EXPECT_GE(judge(scratchFile("written.mp3", stream), GetParam().layer, decoded.samples, 4608), 60);
+    judge(scratchFile("written.mp3", writeStream(GetParam())), GetParam().layer, 60, 4608);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Mp3Written, ::testing::ValuesIn(kPlans), [](const auto& test) {
-    return format("Layer%d_%dHz", test.param.layer, kRates[test.param.rateIndex]);
+    return format("%zu_Layer%d_%dHz", test.index, test.param.layer, mp3::tolv_mmc_mp3_freqs[test.param.rateIndex]);
 });
 
 TEST(Mp3Accuracy, EveryArchitectureGivesTheSameBytes) {
@@ -135,8 +142,8 @@ TEST(Mp3Accuracy, EveryArchitectureGivesTheSameBytes) {
         streams = join({streams, stream});
         output = join({output, reinterpret<uint8_t>(decode(stream).samples)});
     }
-    ASSERT_EQ(checksum(streams), 774305898U) << "the frame writer has changed";
-    EXPECT_EQ(checksum(output), 3515777953U);
+    ASSERT_EQ(checksum(streams), 1942305749U) << "the frame writer has changed";
+    EXPECT_EQ(checksum(output), 3109840107U);
 }
 
 }  // namespace

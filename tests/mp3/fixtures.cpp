@@ -2,9 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "nuvorel/mp3_decoder_core.h"
 #include "support/command.h"
 
 namespace nuvorel::test {
+namespace {
+
+/// Appends the first `count` samples of a frame's output.
+void append(Samples& samples, const TOLV_MP3DecContext* decoder, const Samples& output, int count) {
+    TOLV_MP3DecConfig config{};
+    tolv_mmc_mp3_MP3DecoderGetConfig(decoder, &config);
+    const Pcm narrow = reinterpret<int16_t>(output);
+    for (int i = 0; i < count; ++i) samples.push_back(config.outputBits == 24 ? output[i] : 256 * narrow[i]);
+}
+
+}  // namespace
 
 Decoder makeDecoder(uint32_t outputBits) {
     Decoder decoder(TOLV_MP3DecCreate());
@@ -25,7 +37,7 @@ Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> str
         TOLV_MP3DecParams params{};
         EXPECT_EQ(TOLV_MP3DecGetParam(decoder, &params, 0), status);
         EXPECT_EQ(params.samples > 0, status >= 0);
-        if (status >= 0) decoded.samples.insert(decoded.samples.end(), output.begin(), output.begin() + params.samples);
+        if (status >= 0) append(decoded.samples, decoder, output, params.samples);
         if (status != TOLV_MP3DEC_NEED_MORE_DATA) decoded.statuses.push_back(status);
 
         const bool starved = status == TOLV_MP3DEC_NEED_MORE_DATA && consumed == 0;
@@ -39,8 +51,8 @@ Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> str
     }
 }
 
-Decoded decode(const Bytes& stream, size_t piece) {
-    const Decoder decoder = makeDecoder();
+Decoded decode(const Bytes& stream, size_t piece, uint32_t outputBits) {
+    const Decoder decoder = makeDecoder(outputBits);
     TOLV_MP3DecParams params{};
     int32_t length = std::ssize(stream);
     int32_t tag = 0;

@@ -13,6 +13,8 @@ namespace nuvorel::test {
 
 using Samples = std::vector<int32_t>;
 
+inline constexpr size_t kPieceBytes = 3000;
+
 struct DecoderCloser {
     void operator()(TOLV_MP3DecContext* handle) const { TOLV_MP3DecDenit(handle); }
 };
@@ -21,16 +23,16 @@ using Decoder = std::unique_ptr<TOLV_MP3DecContext, DecoderCloser>;
 Decoder makeDecoder(uint32_t outputBits = 24);
 
 struct Decoded {
-    TOLV_MP3DecParams params{};  ///< As ParseHeader left it.
-    Samples samples;
+    TOLV_MP3DecParams params{};     ///< As ParseHeader left it.
+    Samples samples;                ///< 24-bit values; 16-bit output is scaled up to them.
     std::vector<int32_t> statuses;  ///< Of each call but those that asked for more data.
 };
 
 /// Decodes to the end. Each call gets a buffer of exactly its length, which grows by `piece` bytes when none were used.
-Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> stream, size_t piece = 3000);
+Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> stream, size_t piece = kPieceBytes);
 
-/// The whole road from the ID3 tag on, with 24-bit output.
-Decoded decode(const Bytes& stream, size_t piece = 3000);
+/// The whole road from the ID3 tag on.
+Decoded decode(const Bytes& stream, size_t piece = kPieceBytes, uint32_t outputBits = 24);
 
 Pcm cutTo16Bits(const Samples& samples);
 

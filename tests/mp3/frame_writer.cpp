@@ -229,7 +229,8 @@ private:
         if (line <= 568) data.put(0, below(2));
         if (overruns) data.resize(pairBits - 9);
 
-        const int gain = 189 - 16 * widthOf(largest) / 3 + below(4);
+        // Loud enough that the quietest stretch stays 60 dB above the step of 16-bit output.
+        const int gain = 191 - 16 * widthOf(largest) / 3 + below(4);
         side.put(data.count(), 12).put(pairs, 9).put(gain, 8);
         side.put(compress, lowRate_ ? 9 : 4).put(type != 0, 1);
         if (type != 0) {
