@@ -147,11 +147,13 @@ TEST_F(Failures, AClipThatGetsNoSurfaceIsClosedAgain) {
 
 TEST_F(Failures, AFullDiskIsReportedWhereverItStrikes) {
     ASSERT_EQ(edit({good_}), kSuccess);
-    const size_t size = readFile(output_).size();
+    // Only the samples' size is the same in every run: how the two threads' chunks interleave is not.
+    const Bytes whole = readFile(output_);
+    const size_t moov = std::string(whole.begin(), whole.end()).rfind("moov");
     const size_t descriptors = openDescriptorCount();
-    for (const size_t room : {size / 4, size * 9 / 10, size - 1}) {
+    for (const size_t room : {moov / 4, moov - 100, moov + 100}) {
         const FileSizeLimit fullDisk(room);
-        EXPECT_EQ(edit({good_}), kWriteFailed) << room << " of " << size;
+        EXPECT_EQ(edit({good_}), kWriteFailed) << room << " with moov at " << moov;
         EXPECT_FALSE(fileExists(output_));
     }
     EXPECT_EQ(openDescriptorCount(), descriptors);
