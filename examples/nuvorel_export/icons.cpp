@@ -52,8 +52,9 @@ bool addSoundSceneIcons(nuvorel::host::AssetPackage& package) {
     for (int quarterTurns = 0; quarterTurns < 4; ++quarterTurns) {
         const std::string suffix = kSuffixes[quarterTurns];
         const std::vector<uint8_t> png = encodePng(drawIcon(quarterTurns));
-        if (png.empty() || !package.add("soundscene_share/gallery_detail_ic_sound_scene" + suffix + ".png", png))
+        if (png.empty() || !package.add("soundscene_share/gallery_detail_ic_sound_scene" + suffix + ".png", png)) {
             return false;
+        }
     }
     return true;
 }

@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
     deferInterrupts();
 
     nuvorel::host::AssetPackage assets;
-    if (options->request.soundScene == 1 && !addSoundSceneIcons(assets))
+    if (options->request.soundScene == 1 && !addSoundSceneIcons(assets)) {
         return report(nuvorel::kTemporaryDirectoryFailed, *options);
+    }
     KrLoadAssetManager(assets.manager());
 
     IonMemorySize = kConversionMemory;

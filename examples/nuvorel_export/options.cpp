@@ -47,8 +47,9 @@ Clip parseClip(std::string_view text) {
     const size_t at = text.rfind('@');
     uint32_t start = 0;
     uint32_t end = 0;
-    if (at == std::string_view::npos || !parsePair(text.substr(at + 1), '-', start, end))
+    if (at == std::string_view::npos || !parsePair(text.substr(at + 1), '-', start, end)) {
         return {std::string(text), 0, {}};
+    }
     return {std::string(text.substr(0, at)), start, end};
 }
 

@@ -38,9 +38,10 @@ uint32_t supervise(const char* activity, const std::function<uint32_t()>& work, 
     bool interrupted = false;
     for (int tick = 1; result.wait_for(std::chrono::milliseconds(1000 / kTicksPerSecond)) != std::future_status::ready;
          ++tick) {
-        if (onTerminal)
+        if (onTerminal) {
             std::fprintf(stderr, "\r%c %s for %d s (Ctrl-C stops) ", "|/-\\"[tick % 4], activity,
                          tick / kTicksPerSecond);
+        }
         interrupted = interrupted || takeInterrupt();
         if (interrupted) stop();  // at every tick, in case the work had not begun at the last one
     }

@@ -84,8 +84,9 @@ TEST(AacDecoderSyntax, EveryScalefactorCodeword) {
     for (int first = 0; first <= 60; first += 16) {
         Channel channel = noisyChannel(first, 33);
         channel.globalGain = 155;
-        for (int band = 0; band < 33; ++band)
+        for (int band = 0; band < 33; ++band) {
             channel.bands[band].value = 155 - band % 2 * std::min(first + band / 2, 60);
+        }
         blocks.push_back(rawBlock(singleElement(channel)));
     }
     expectLikeFfmpeg(blocks, 1);
@@ -102,8 +103,9 @@ TEST(AacDecoderSyntax, EveryChangeOfWindowShapeAndGrouping) {
             Channel channel = isShort(sequence) ? noisyChannel(seed, 14, sequence, groupings[seed % 4])
                                                 : noisyChannel(seed, kLongBands, sequence);
             channel.shape = shapes >> place++ & 1;
-            for (size_t i = 0; i < channel.bands.size(); ++i)
+            for (size_t i = 0; i < channel.bands.size(); ++i) {
                 channel.bands[i].value += static_cast<int>(i % 5) + (isShort(sequence) ? -4 : 8);
+            }
             blocks.push_back(rawBlock(singleElement(channel)));
         }
     }

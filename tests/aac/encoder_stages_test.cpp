@@ -120,8 +120,9 @@ TEST(AacTns, PredictorSolvesTheNormalEquations) {
     ASSERT_TRUE(predictor);
     for (int row = 1; row <= kTnsMaxShortOrder; ++row) {
         double sum = correlation(row);
-        for (int j = 1; j <= kTnsMaxShortOrder; ++j)
+        for (int j = 1; j <= kTnsMaxShortOrder; ++j) {
             sum += std::ldexp((*predictor)[j], -kPredictorFractionBits) * correlation(row - j);
+        }
         EXPECT_NEAR(sum / correlation(0), 0, 1e-3);
     }
 }
@@ -149,8 +150,9 @@ protected:
     /// Noise whose level falls by `octaves` from the lowest line to the highest.
     void fillWithNoise(double level, double octaves) {
         const Pcm hiss = noise(kFrame, 32767);
-        for (int k = 0; k < kFrameLength; ++k)
+        for (int k = 0; k < kFrameLength; ++k) {
             spectrum[k] = static_cast<int32_t>(hiss[k] * level * std::exp2(-octaves * k / 1024));
+        }
     }
 
     Spectrum spectrum{};
@@ -185,8 +187,9 @@ TEST_F(AacRateLoop, LiftsFaintLowBandsOnly) {
     constexpr int kFaintBands[] = {3, 36, 37};
     fillWithNoise(1000, 0);
     const BandLayout& bands = bandLayout(kRateIndex44100, ONLY_LONG_SEQUENCE);
-    for (const int band : kFaintBands)
+    for (const int band : kFaintBands) {
         shiftRight(std::span(spectrum).subspan(bands.edges[band], bands.width(band)), 16);
+    }
     quantize(2000);
     const auto offset = [&](int band) { return stream.previousGlobalGain + 100 - stream.scalefactors[band]; };
     EXPECT_THAT((std::vector{offset(3), offset(36), offset(37)}), ElementsAre(30, 30, 0));

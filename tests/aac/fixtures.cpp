@@ -148,8 +148,9 @@ Pcm referenceDecode(const Bytes& stream) {
 
 Pcm referenceDecode(const Bytes& config, const Frames& blocks) {
     Frames parts{{'F', 'L', 'V', 1, 4, 0, 0, 0, 9, 0, 0, 0, 0}, flvAudioTag(true, config, 0)};
-    for (size_t i = 0; i < blocks.size(); ++i)
+    for (size_t i = 0; i < blocks.size(); ++i) {
         parts.push_back(flvAudioTag(false, blocks[i], i * kFrame * 1000 / 44100));
+    }
     return decodeStrictly(join(parts), "flv");
 }
 

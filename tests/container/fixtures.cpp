@@ -185,10 +185,12 @@ uint32_t TestWriter::audio(const Packet& packet) {
 
 void TestWriter::write(const Packets& videoPackets, const Packets& audioPackets, size_t run) {
     for (size_t first = 0; first < std::max(videoPackets.size(), audioPackets.size()); first += run) {
-        for (size_t i = first; i < std::min(first + run, videoPackets.size()); ++i)
+        for (size_t i = first; i < std::min(first + run, videoPackets.size()); ++i) {
             ASSERT_EQ(video(videoPackets[i]), 1U);
-        for (size_t i = first; i < std::min(first + run, audioPackets.size()); ++i)
+        }
+        for (size_t i = first; i < std::min(first + run, audioPackets.size()); ++i) {
             ASSERT_EQ(audio(audioPackets[i]), 1U);
+        }
     }
 }
 

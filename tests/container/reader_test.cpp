@@ -209,8 +209,9 @@ TEST(Container, MemoryDoesNotGrowWithTheFile) {
             const Bytes chunk(kChunkSamples * 3 / 2);
             for (uint32_t i = 0; i < chunks * kChunkSamples; ++i) {
                 write_video_meta_frame_RE(1 + i % 2, 10 + i % 2, i == 0, writer);
-                if (i % kChunkSamples == 0)
+                if (i % kChunkSamples == 0) {
                     write_video_media_frame_RE(chunk.data(), chunk.size(), kChunkSamples, writer);
+                }
             }
             path = writer.finish();
             writing = watch.peakBytes();

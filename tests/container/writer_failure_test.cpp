@@ -151,8 +151,9 @@ TEST(WriterFailure, StopsShortOfFourGibibytes) {
     const Bytes data(1 << 20);
     uint64_t written = 0;
     for (uint32_t size = data.size(); size > 0; size /= 2) {
-        while (written < uint64_t{5} << 30 && write_audio_frame_RE(data.data(), size, 160, writer) == 1)
+        while (written < uint64_t{5} << 30 && write_audio_frame_RE(data.data(), size, 160, writer) == 1) {
             written += size;
+        }
     }
     EXPECT_EQ(sampleCalls(writer, data.data(), 1), std::vector<uint32_t>(6, 0));
     EXPECT_EQ(write_info_RE(writer), 1U);

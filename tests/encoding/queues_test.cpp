@@ -126,8 +126,9 @@ TEST(AudioQueue, GoesOnWithSilenceOfTheLastFramesSize) {
         queue->storeInputFrame(nullptr, 0, 0);
         EXPECT_EQ(readOne(*queue), (Read{OK, 5'000'000'000, pcm}));
         EXPECT_FALSE(queue->endDelivered());
-        for (const int n : {1, 2})
+        for (const int n : {1, 2}) {
             EXPECT_EQ(readOne(*queue), (Read{OK, 5'000'000'000 + n * step * 1000, Bytes(2 * samples)}));
+        }
         EXPECT_TRUE(queue->endDelivered());
     }
 }

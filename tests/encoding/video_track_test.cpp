@@ -35,8 +35,9 @@ std::vector<Read> encode(KrVideoMediaInfo info, Clip& clip, const std::vector<ui
     EXPECT_EQ(track->init(info), kSuccess);
     EXPECT_FALSE(track->isAlive());
     std::thread producer([&] {
-        for (size_t i = 0; i < times.size(); ++i)
+        for (size_t i = 0; i < times.size(); ++i) {
             EXPECT_EQ(track->storeInputFrame(clip.frame(i), times[i], 0), kSuccess);
+        }
         track->storeInputFrame(nullptr, 0, 0);
     });
     std::vector<Read> units;
@@ -67,8 +68,9 @@ std::vector<int> unitTypesOf(const Bytes& stream) {
 TEST(VideoEncoderTrack, EncodesWhatFfmpegDecodesInEveryChipLayout) {
     Clip clip(176, 144, 24);
     std::vector<uint32_t> times;
-    for (uint32_t i = 0; i < 24; ++i)
+    for (uint32_t i = 0; i < 24; ++i) {
         times.push_back(5'000'000 + i / 2 * 66);  // repeated, and beyond 32 bits in microseconds
+    }
 
     for (const auto& [type, name] : {std::pair{0U, "other"}, {2U, "msm8226"}, {2U, "msm8960"}}) {
         for (const uint32_t codec : {KR_VIDEO_CODEC_H264, KR_VIDEO_CODEC_H263}) {

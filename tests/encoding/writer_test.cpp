@@ -138,15 +138,17 @@ TEST_P(CodedMode, CopiesTheStreamsThoughStoppedRightAfterTheLastFrame) {
     std::vector<Bytes> audioUnits = samplesOf(audioPath);
     std::vector<Bytes> videoUnits = samplesOf(videoPath);
     ASSERT_EQ(writer->start(), kSuccess);
-    for (uint32_t i = 0; i < videoUnits.size(); ++i)
+    for (uint32_t i = 0; i < videoUnits.size(); ++i) {
         writer->storeInputVideoFrame(videoUnits[i].data(), 100 * i, videoUnits[i].size(), nullptr);
+    }
     for (Bytes& unit : audioUnits) {
         unit.resize((unit.size() + 1) / 2 * 2);
         writer->storeInputAudioFrame(unit.data(), 23, unit.size() / 2);
     }
     endInputs(*writer);
-    while (c.mode == KR_EXPORT_ENCODED && !writer->reachedEOS())
+    while (c.mode == KR_EXPORT_ENCODED && !writer->reachedEOS()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(writer->stop(), kSuccess);
     writer->deInit();
 

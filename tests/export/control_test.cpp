@@ -64,8 +64,9 @@ TEST_F(Control, PausesChangeNoFrame) {
         const AtLogLine pauses(line, [](int count) {
             if (count % 23 != 1) return;
             for (const MM_EVENT event :
-                 {MM_EXPORT_RESUME, MM_EXPORT_PAUSE, MM_EXPORT_PAUSE, MM_AUTOEDIT_STOP, MM_EXPORT_RESUME})
+                 {MM_EXPORT_RESUME, MM_EXPORT_PAUSE, MM_EXPORT_PAUSE, MM_AUTOEDIT_STOP, MM_EXPORT_RESUME}) {
                 post(event);
+            }
         });
         ASSERT_EQ(edit(items), kSuccess);
         EXPECT_TRUE(contents() == unpaused) << line;

@@ -182,8 +182,9 @@ TEST_P(LipSync, HoldsOverManyItems) {
     const double audioFrame = 1024.0 / 44100;
     const double first = clicks[0] - flashes[0];
     EXPECT_NEAR(first, 0, audioFrame + 1.0 / GetParam());
-    for (size_t i = 1; i < flashes.size(); ++i)
+    for (size_t i = 1; i < flashes.size(); ++i) {
         EXPECT_NEAR(clicks[i] - flashes[i], first, audioFrame + 1.0 / GetParam()) << "item " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, LipSync, ::testing::Values(15, 30));

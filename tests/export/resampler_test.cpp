@@ -37,8 +37,9 @@ Pcm resample(const Pcm& input, uint32_t inRate, uint32_t outRate, uint32_t chann
             next += kFrames * channels;
         }
         VT_Resample_Audio(kFrames, 0, &track);
-        for (uint32_t i = 0; i < track.convertedCount * channels; ++i)
+        for (uint32_t i = 0; i < track.convertedCount * channels; ++i) {
             result.push_back(out[i % channels][i / channels]);
+        }
     }
     return result;
 }
@@ -55,8 +56,9 @@ double purityDb(std::span<const int16_t> samples, int rate) {
     const double a = (xs * cc - xc * sc) / (ss * cc - sc * sc);
     const double b = (xc * ss - xs * sc) / (ss * cc - sc * sc);
     Pcm fitted(samples.size());
-    for (size_t n = 0; n < fitted.size(); ++n)
+    for (size_t n = 0; n < fitted.size(); ++n) {
         fitted[n] = static_cast<int16_t>(std::lround(a * std::sin(step * n) + b * std::cos(step * n)));
+    }
     return snrDb(fitted, samples);
 }
 
@@ -87,8 +89,9 @@ TEST(Resampler, RemovesWhatTheOutputRateCannotHold) {
 TEST(Resampler, ConvertsChannelsApartAndTheSameOnEveryMachine) {
     const Pcm stereo = noise(2 * 20000, INT16_MAX);
     const Pcm output = resample(stereo, 32000, 44100, 2);
-    for (int channel : {0, 1})
+    for (int channel : {0, 1}) {
         EXPECT_EQ(channelOf(output, channel, 2), resample(channelOf(stereo, channel, 2), 32000, 44100));
+    }
     EXPECT_EQ(checksum(reinterpret<uint8_t>(output)), 1789894139U);
 }
 

@@ -29,8 +29,9 @@ TEST(TemporaryNames, EachMakerCountsToAHundredOnItsOwn) {
     EXPECT_EQ(VT_get_tempfilename_time(nullptr, ".txt"), nullptr);
     EXPECT_EQ(VT_get_tempfilename_time("/folder", std::string(1020, 'x').c_str()), nullptr);
     EXPECT_THAT(VT_get_tempfilename_time("/folder", ".txt"), MatchesRegex("[01][0-9][0-3][0-9]{9}_0\\.txt"));
-    for (int n = 1; n <= 101; ++n)
+    for (int n = 1; n <= 101; ++n) {
         EXPECT_THAT(VT_get_tempfilename_time("", nullptr), EndsWith("_" + std::to_string(n % 101)));
+    }
     EXPECT_THAT(VS_get_tempfilename_time("", nullptr), EndsWith("_0"));
 }
 

@@ -33,8 +33,9 @@ void expectNoWorkersLeft() {
         }
         return false;
     };
-    for (int tries = 0; tries < 3000 && anyWorker(); ++tries)
+    for (int tries = 0; tries < 3000 && anyWorker(); ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_FALSE(anyWorker());
 }
 

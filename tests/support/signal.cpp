@@ -48,8 +48,9 @@ Pcm tone(double frequency, int sampleRate, size_t frames, double amplitude, int 
 Pcm noise(size_t samples, int amplitude, uint32_t seed) {
     std::mt19937 generator(seed);
     Pcm result(samples);
-    for (int16_t& sample : result)
+    for (int16_t& sample : result) {
         sample = static_cast<int16_t>(static_cast<int>(generator() % (2 * amplitude + 1)) - amplitude);
+    }
     return result;
 }
 

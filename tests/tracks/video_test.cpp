@@ -74,8 +74,9 @@ TEST_P(RealClips, FramesStampsAndDescriptionAreThoseOfFfmpeg) {
     EXPECT_EQ(frame.decode(), kEndOfStream);
     EXPECT_TRUE(frames == decodeVideo(path));
     std::vector<uint32_t> expected;
-    for (const auto& line : probe(path, "v", "frame=best_effort_timestamp_time"))
+    for (const auto& line : probe(path, "v", "frame=best_effort_timestamp_time")) {
         expected.push_back(millisecondsOf(line));
+    }
     EXPECT_EQ(times, expected);
 }
 

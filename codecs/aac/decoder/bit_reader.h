@@ -26,8 +26,9 @@ public:
     uint32_t peek(int count) const {
         const uint32_t end = position_ + count;
         uint32_t bits = 0;
-        for (uint32_t index = position_ / 8; 8 * index < end; ++index)
+        for (uint32_t index = position_ / 8; 8 * index < end; ++index) {
             bits = bits << 8 | (index < size_ ? data_[index] : 0);
+        }
         return bits >> (-end & 7) & ((1U << count) - 1);
     }
 

@@ -23,8 +23,9 @@ bool within(uint32_t value, uint32_t lowest, uint32_t highest) {
 
 /// Stores each value as it passes its check.
 TOLV_MPEG4AACEncStatus checkAndStore(const TOLV_MPEG4AACEncParams& params, AACEncConfigView& view) {
-    if (!within(params.bitRate, kLowestBitRate, kMaxBitsPerSample * kHighestSampleRate))
+    if (!within(params.bitRate, kLowestBitRate, kMaxBitsPerSample * kHighestSampleRate)) {
         return TOLV_AACENC_BAD_BIT_RATE;
+    }
     view.bitRate = static_cast<int32_t>(params.bitRate);
     view.mpegVersion = kMpegVersion;
     if (params.headerType > TOLV_AACENC_HEADER_RAW) return TOLV_AACENC_BAD_HEADER_TYPE;

@@ -92,8 +92,9 @@ PowerSpectrum AACEnc_Quantize(AACEncChannelStream& stream, const BandLayout& ban
                               int budget) {
     if (isShort(stream.windowSequence)) AACEnc_SortForGrouping(bands, spectrum);
     stream.maxSfb = bands.count();
-    for (int edge = 0; edge <= bands.count(); ++edge)
+    for (int edge = 0; edge <= bands.count(); ++edge) {
         stream.bandOffsets[edge] = bands.edges[edge] * stream.windowCount();
+    }
     stream.globalGain = 0;
     stream.scalefactors = {};
     stream.codebooks = {};

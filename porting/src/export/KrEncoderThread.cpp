@@ -60,8 +60,9 @@ uint32_t drainVideo(iKrEncoderTrack& encoder, writer_info* writer) {
             return kSuccess;
         }
         // The file wants a length where the byte stream has a start code.
-        if (info.codecType == KR_VIDEO_CODEC_H264 && size >= kStartCodeBytes)
+        if (info.codecType == KR_VIDEO_CODEC_H264 && size >= kStartCodeBytes) {
             write_4_bytes_buf(data, size - kStartCodeBytes);
+        }
 
         const uint32_t step = timeStamp - std::exchange(previous, timeStamp);
         printf_wy("video encoderThread timeStamp - prevTimeStamp is %d, outEncodedFrame %p", step,

@@ -109,8 +109,9 @@ uint32_t get_file_size_estimate(const char* path, uint32_t start, int32_t end, u
     if (outStart == nullptr || outEnd == nullptr || outSize == nullptr) return 0;
     *outStart = *outEnd = *outSize = 0;
     if (path == nullptr || start > INT32_MAX || end < 1) return 0;
-    if (static_cast<uint32_t>(end) <= start)
+    if (static_cast<uint32_t>(end) <= start) {
         return fail("reader_3gp_RE:  get_file_time_estimate invalid timeDuration\n");
+    }
 
     *outSize = kFileOverhead;
     const auto estimate = [&](FrameCosts& video, FrameCosts& audio, bool hasVideo) {

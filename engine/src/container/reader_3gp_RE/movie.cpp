@@ -64,8 +64,9 @@ bool init_video_data(InputFile& file, VideoTrack& video, Purpose purpose) {
 }
 
 bool init_audio_data(InputFile& file, AudioTrack& audio, Purpose purpose) {
-    if (purpose == Purpose::kReading && audio.format.framesPerSample > 1 && !audio.speechFrames.allocate())
+    if (purpose == Purpose::kReading && audio.format.framesPerSample > 1 && !audio.speechFrames.allocate()) {
         return false;
+    }
     return openTrack(file, audio, purpose, "aud") && audio.runIndex.init_audio_stts_index(audio.frames.runs());
 }
 

@@ -37,8 +37,9 @@ uint32_t takeHeldSamples(sAudioTrackProperties& track, int16_t* out, uint32_t wa
         wy_memcpy(out, bytes + track.decodedAudioBufferOffset * sizeof(int16_t),
                   static_cast<int32_t>(count * sizeof(int16_t)));
     } else {
-        for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t i = 0; i < count; ++i) {
             out[i] = static_cast<int16_t>(bytes[track.decodedAudioBufferOffset + i] << 4);
+        }
     }
     track.decodedAudioBufferOffset += count;
     track.decodedAudioBufferRemaining -= count;

@@ -57,8 +57,9 @@ uint32_t VT_Audio_ApplyTransition(int16_t* samples, uint32_t count, uint32_t res
     if (track->track_VolumeLevel != kFullVolume) VT_track_VolumeAdjust(samples, count, reserved, track);
 
     const uint8_t mode = track->fadeMode;
-    if ((mode == kFadeIn || mode == kFadeInAndOut) && track->fadeInZone == 1)
+    if ((mode == kFadeIn || mode == kFadeInAndOut) && track->fadeInZone == 1) {
         VT_track_ApplyFadIn(samples, count, track);
+    }
     if ((mode == kFadeOut || mode == kFadeInAndOut) && track->fadeOutZone == 1) {
         if (mode == kFadeOut) printf_wy("Calling VT_ApplyFadOut_Aa for Additional Audio\n");
         VT_track_ApplyFadOut(samples, count, track);

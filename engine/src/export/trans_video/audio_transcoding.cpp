@@ -68,8 +68,9 @@ uint32_t failedIn(const char* step, uint32_t result) {
 
 uint32_t VT_Init_Audio_Transcoding(const char* source, const char* destination, uint32_t /*reserved*/,
                                    writer_info** writer, sAudioSettings settings, sAudioTimeWindow window) {
-    if (source == nullptr || destination == nullptr || writer == nullptr || isSameFile(source, destination))
+    if (source == nullptr || destination == nullptr || writer == nullptr || isSameFile(source, destination)) {
         return kBadArgument;
+    }
     printf_wy("Init Audio transcoding with srcfile %s\n", source);
     printf_wy("Init Audio transcoding with destfile %s\n", destination);
     if (takeStopToken()) return kStopped;
@@ -81,13 +82,16 @@ uint32_t VT_Init_Audio_Transcoding(const char* source, const char* destination, 
         Audio_Encoder_Init = 1;
         if (takeStopToken()) return kStopped;
     }
-    if (const uint32_t result = VT_init_writer_audio_RE(destination, writer); result != kSuccess)
+    if (const uint32_t result = VT_init_writer_audio_RE(destination, writer); result != kSuccess) {
         return failedIn("VT_init_writer_audio_RE", result);
+    }
     if (ReSample != 1) return kSuccess;
 
     printf_wy("Init Resampling Done \n");
-    if (Init_Resampler(inp_samplingfreq, VtOutFileProperties.sampling_frequency, VtOutFileProperties.channel_cnt) == 0)
+    if (Init_Resampler(inp_samplingfreq, VtOutFileProperties.sampling_frequency, VtOutFileProperties.channel_cnt) ==
+        0) {
         return kConverterFailed;
+    }
     RawFreameSize = kConversionSpan;
     return kSuccess;
 }

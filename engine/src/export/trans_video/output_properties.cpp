@@ -154,8 +154,9 @@ uint32_t convertH264HeadersToKRstruct(char* headers, uint32_t size) {
 
     const std::span sequenceSet(first, secondCode);
     const std::span pictureSet(secondCode + kStartCode.size(), end);
-    if (pictureSet.empty() || std::max(sequenceSet.size(), pictureSet.size()) > kH264ParameterSetBytes)
+    if (pictureSet.empty() || std::max(sequenceSet.size(), pictureSet.size()) > kH264ParameterSetBytes) {
         return kConfigurationFailed;
+    }
 
     h264_decode_info& record = g_st_h264_decode_info;
     record = {};

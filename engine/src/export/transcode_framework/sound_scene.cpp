@@ -45,8 +45,9 @@ void blendIcon(const Icon& icon, uint8_t* frame) {
     const PictureSize size{width, height};
     auto yuv = HeapArray<uint8_t>::uninitialized(size.nv12Bytes());
     auto alpha = HeapArray<uint8_t>::uninitialized(size.area());
-    if (!yuv || !alpha || VT_convert_aRGB888_YUV420LP(rgba.data(), yuv.data(), alpha.data(), width, height) == 0)
+    if (!yuv || !alpha || VT_convert_aRGB888_YUV420LP(rgba.data(), yuv.data(), alpha.data(), width, height) == 0) {
         return;
+    }
     VT_Blend_YUV420LP(yuv.data(), alpha.data(), frame, width, height, output.outputWidth, output.outputHeight, icon.x,
                       icon.y);
 }

@@ -45,8 +45,9 @@ bool Nv12Converter::prepareScaler(const Input& input) {
     for (const auto& [name, value] : settings) {
         if (av_opt_set_int(scaler_.get(), name, value, 0) < 0) return false;
     }
-    if (sws_init_context(scaler_.get(), nullptr, nullptr) < 0 || av_frame_get_buffer(scaled_.get(), 0) < 0)
+    if (sws_init_context(scaler_.get(), nullptr, nullptr) < 0 || av_frame_get_buffer(scaled_.get(), 0) < 0) {
         return false;
+    }
     scalerInput_ = input;
     return true;
 }

@@ -44,8 +44,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Compressor> makeAmrCompressor(const MetaData& format) {
-    if (format.int32Or(kKeySampleRate, 0) != amr::kSampleRate || format.int32Or(kKeyChannelCount, 0) != 1)
+    if (format.int32Or(kKeySampleRate, 0) != amr::kSampleRate || format.int32Or(kKeyChannelCount, 0) != 1) {
         return nullptr;
+    }
     AmrEncoder encoder(TOLV_AMRNBEncCreate());
     const TOLV_AMRNBEncParams settings{
         .mode = modeFor(format.int32Or(kKeyBitRate, 0)), .dtx = 0, .outputFormat = kAmrNbStorageFormat};

@@ -101,8 +101,9 @@ Track describeTrack(const AVFormatContext& file, const AVStream& stream) {
 
 bool isEncrypted(Demuxer& demuxer) {
     const AVPacket* first = demuxer.peek();
-    if (first != nullptr && av_packet_get_side_data(first, AV_PKT_DATA_ENCRYPTION_INFO, nullptr) != nullptr)
+    if (first != nullptr && av_packet_get_side_data(first, AV_PKT_DATA_ENCRYPTION_INFO, nullptr) != nullptr) {
         return true;
+    }
     const auto streams = demuxer.streams();
     return av_dict_get(demuxer.context().metadata, "ASF_Protection_Type", nullptr, 0) != nullptr ||
            std::any_of(streams.begin(), streams.end(), [](const AVStream* stream) { return isEncrypted(*stream); });

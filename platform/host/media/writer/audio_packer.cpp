@@ -129,8 +129,9 @@ std::unique_ptr<Packer> makeAudioPacker(AVCodecID codec, const MetaData& format)
     const int* rate =
         std::find(std::begin(kAacSampleRates), std::end(kAacSampleRates), format.int32Or(kKeySampleRate, 0));
     const int channels = format.int32Or(kKeyChannelCount, 0);
-    if (codec != AV_CODEC_ID_AAC || rate == std::end(kAacSampleRates) || channels < 1 || channels > kMostAacChannels)
+    if (codec != AV_CODEC_ID_AAC || rate == std::end(kAacSampleRates) || channels < 1 || channels > kMostAacChannels) {
         return nullptr;
+    }
     return std::make_unique<AacPacker>(format, static_cast<int>(rate - kAacSampleRates), channels);
 }
 

@@ -26,8 +26,9 @@ bool Muxer::open(const std::string& systemPath, bool needs3gpp, const MetaData* 
     context_.reset(context);
     if (parameters != nullptr) {
         rotation_ = parameters->int32Or(kKeyRotation, 0);
-        for (const auto& [key, name] : kTags)
+        for (const auto& [key, name] : kTags) {
             av_dict_set(&context->metadata, name, parameters->cStringOr(key, nullptr), 0);
+        }
     }
     return avio_open(&context->pb, ("file:" + systemPath).c_str(), AVIO_FLAG_WRITE) >= 0;
 }

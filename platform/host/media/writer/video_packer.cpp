@@ -105,8 +105,9 @@ private:
         Units units;
         for (ByteReader reader(bytes); !reader.empty();) {
             units.push_back(reader.take(reader.number(4)));
-            if (units.back().empty() || (units.size() == 1 && units[0].size() == 1))
+            if (units.back().empty() || (units.size() == 1 && units[0].size() == 1)) {
                 return h264::splitAtStartCodes(bytes);
+            }
         }
         return units;
     }
@@ -168,8 +169,9 @@ private:
     Picture parse(ByteView bytes, bool learn) override {
         const size_t plane = find(bytes, kPlane, kPlane);
         const ByteView headers = bytes.first(find(bytes.first(plane), kGroup, kGroup));
-        if (learn && find(headers, kFirstLayer, kLastLayer) < headers.size())
+        if (learn && find(headers, kFirstLayer, kLastLayer) < headers.size()) {
             headers_.assign(headers.begin(), headers.end());
+        }
         const size_t codingType = plane + 4;
         if (codingType >= bytes.size()) return {};
         return {Bytes(bytes.begin(), bytes.end()), bytes[codingType] >> 6 == 0};

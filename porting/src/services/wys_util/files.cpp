@@ -57,8 +57,10 @@ int32_t copyFile(Logger log, const char* sourcePath, const char* destinationPath
     for (int64_t left = status.st_size; left > 0;) {
         const auto wanted = static_cast<int32_t>(std::min<int64_t>(left, kCopyChunkBytes));
         int32_t got = 0;
-        if (!readOnce(log, source.get(), chunk.data(), wanted, &got) || !wy_write(destination.get(), chunk.data(), got))
+        if (!readOnce(log, source.get(), chunk.data(), wanted, &got) ||
+            !wy_write(destination.get(), chunk.data(), got)) {
             return 0;
+        }
         left -= got;
     }
     return closeFile(log, source.release()) && closeFile(log, destination.release());

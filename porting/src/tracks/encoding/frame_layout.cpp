@@ -24,8 +24,9 @@ uint64_t alignedLumaBytes(FrameSize size) {
 
 /// Copies `bytes` that are packed in rows of `width` into rows of `stride`.
 void spreadRows(const uint8_t* from, size_t bytes, size_t width, uint8_t* to, size_t stride) {
-    for (size_t done = 0; done < bytes; done += width, to += stride)
+    for (size_t done = 0; done < bytes; done += width, to += stride) {
         std::copy_n(from + done, std::min(width, bytes - done), to);
+    }
 }
 
 /// `step` is the distance between two samples of one component.

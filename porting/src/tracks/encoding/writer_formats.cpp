@@ -52,8 +52,9 @@ sp<MetaData> writerVideoFormat(const char* path, KrVideoMediaInfo info, enumExpo
 
     FormatBuilder format = videoFormat(codec.mimeType, info, kSyncInterval);
     if (padded) format.crop(width, height);
-    if (mode == KR_EXPORT_ENCODED)
+    if (mode == KR_EXPORT_ENCODED) {
         format.data(codec.configurationKey, info.codecspecifiInfo, info.codecspecifiInfoSize);
+    }
     return format.number(kKeyVideoProfile, codec.profile)
         .number(kKeyVideoLevel, codec.level)
         .number(kKeyRotation, info.videoOrientation)
