@@ -106,8 +106,9 @@ private:
                     if (levels == 0) continue;
                     const int selection = plan_.layer == 1 ? 2 : below(4);
                     selections.put(selection, plan_.layer == 1 ? 0 : 2);
-                    for (int n = selection == 0 ? 3 : selection == 2 ? 1 : 2; n > 0; --n)
+                    for (int n = selection == 0 ? 3 : selection == 2 ? 1 : 2; n > 0; --n) {
                         factors.put(13 + below(12), 6);
+                    }
                 }
             }
         }

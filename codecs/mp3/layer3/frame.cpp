@@ -55,8 +55,9 @@ bool decodeGranule(const Frame& frame, BitReader& bits, Layer3State& state, int 
             tolv_mmc_mp3_synth_1to1(frame.output, slotOf(leftSlots, slot), slotOf(rightSlots, slot));
         }
     } else {
-        for (int slot = 0; slot < kGranuleSlots; ++slot)
+        for (int slot = 0; slot < kGranuleSlots; ++slot) {
             tolv_mmc_mp3_synth_1to1_mono(frame.output, slotOf(leftSlots, slot));
+        }
     }
     return true;
 }
