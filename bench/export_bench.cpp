@@ -47,19 +47,19 @@ double execute(benchmark::State& state, const std::string& command) {
 
 }  // namespace
 
-NUVOREL_COMPARISON(export_1080p_to_720p_time) {
+NUVOREL_COMPARISON(Export1080pTo720p) {
     const std::string ours = ourCommand(fullHdClip());
     const std::string peer = peerCommand();
     compare(
         state, Clock::kWall, 1.0, [&] { execute(state, ours); }, [&] { execute(state, peer); });
 }
 
-NUVOREL_COMPARISON(export_1080p_to_720p_memory) {
+NUVOREL_COMPARISON(Export1080pTo720pMemory) {
     report(state, 1.0, execute(state, ourCommand(fullHdClip())), execute(state, peerCommand()), "MB");
 }
 
 // Here the peer is our own shorter export. The source's index, which the host's extractor holds, grows a little.
-NUVOREL_COMPARISON(export_memory_10_minutes_to_1) {
+NUVOREL_COMPARISON(ExportMemoryOfTenMinutesToOne) {
     const std::string minute =
         makeMedia("1.mp4", "-f lavfi -i testsrc2=s=640x360:r=30:d=60 -f lavfi -i sine=d=60 -preset ultrafast");
     const std::string tenMinutes = makeMedia("10.mp4", "-stream_loop 9 -i " + minute + " -c copy");
