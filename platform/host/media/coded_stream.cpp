@@ -20,6 +20,9 @@ constexpr AVPacketSideDataType kSideDataForDecoders[] = {AV_PKT_DATA_PALETTE, AV
 /// More than any phone records; it bounds what a damaged header can make a decoder allocate.
 constexpr int64_t kMostPixels = int64_t{8192} * 4352;
 
+/// The limit that libavcodec sets itself.
+constexpr int kMostDecoderThreads = 16;
+
 struct CodecFields {
     AVCodecID codec;
     uint32_t tag;
@@ -64,7 +67,8 @@ void configure(AVCodecContext& context, const CodecFields& fields) {
         context.color_range = fields.colorRange;
         context.has_b_frames = fields.reorderDelay;
         context.max_pixels = kMostPixels;
-        context.thread_count = 0;  // as many as the machine has use for
+        // The library would add one more, which holds two pictures and finds no core to run on.
+        context.thread_count = std::min(av_cpu_count(), kMostDecoderThreads);
     } else {
         context.sample_rate = fields.sampleRate;
         context.block_align = fields.blockAlign;
