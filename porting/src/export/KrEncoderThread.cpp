@@ -23,7 +23,7 @@ std::atomic<uint32_t> videoThreadResult = kSuccess;
 /// Passes every frame of the encoder to `write(data, size, timeStamp)`. @return as encoderThreadResult.
 template <class Write>
 uint32_t drain(iKrEncoderTrack& encoder, Write write) {
-    auto buffer = HeapArray<char>::zeroed(kEncodedFrameBytes);
+    auto buffer = HeapArray<char>::uninitialized(kEncodedFrameBytes);  // so that only what frames fill becomes resident
     if (!buffer) {
         printf_wy("failed to allocate memory");
         return kOutOfMemory;
