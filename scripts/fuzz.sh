@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Usage: fuzz.sh [SECONDS [TARGET...]]
-# Runs the fuzz targets side by side (all of them for 20 s by default), each from the seeds that fuzz/seeds/TARGET.sh
-# makes. Corpora, logs and failing inputs are kept in build/fuzz/runs/TARGET.
+# Usage: fuzz.sh [SECONDS|replay [TARGET...]]
+# Runs the fuzz targets side by side, each from the seeds that fuzz/seeds/TARGET.sh makes. A replay, the default, is
+# the corpus and a fixed series of mutations. Corpora, logs and failing inputs are kept in build/fuzz/runs/TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh build fuzz
 
-seconds=${1:-20}
+limit="-seed=1 -runs=2000"
+[[ ${1:-replay} == replay ]] || limit=-max_total_time=$1
 targets=("${@:2}")
 ((${#targets[@]} > 0)) || mapfile -t targets < <(basename -s _fuzzer.cpp fuzz/*_fuzzer.cpp)
 
@@ -17,7 +18,7 @@ fuzz() {
     local target=$2 run=$PWD/build/fuzz/runs/$2
     mkdir -p "$run/corpus"
     (cd "$run/corpus" && bash -eu "$OLDPWD/fuzz/seeds/$target.sh") || return 1
-    if ! "build/fuzz/bin/${target}_fuzzer" -max_total_time="$1" -timeout=25 -artifact_prefix="$run/" "$run/corpus" \
+    if ! "build/fuzz/bin/${target}_fuzzer" $1 -timeout=25 -artifact_prefix="$run/" "$run/corpus" \
         >/dev/null 2>"$run/log"; then
         tail -n 60 "$run/log"
         echo "$target: FAILED"
@@ -26,4 +27,4 @@ fuzz() {
     echo "$target: $(tail -n 1 "$run/log")"
 }
 export -f fuzz
-printf '%s\n' "${targets[@]}" | xargs -n 1 -P "$(nproc)" bash -c 'fuzz "$@"' - "$seconds"
+printf '%s\n' "${targets[@]}" | xargs -n 1 -P "$(nproc)" bash -c 'fuzz "$@"' - "$limit"
