@@ -42,8 +42,9 @@ public:
 
     /// At least the next 25 bits, at the top of a word. Faster than `peek`, but it relies on the size being true.
     uint32_t window() const {
-        if (position_ / 8 + 4 > size_) [[unlikely]]
+        if (position_ / 8 + 4 > size_) [[unlikely]] {
             return peek(25) << 7;
+        }
         const uint8_t* bytes = data_ + position_ / 8;
         return (uint32_t{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]) << position_ % 8;
     }

@@ -50,8 +50,9 @@ public:
 
     Symbol symbolAt(uint32_t window) const {
         const Symbol symbol = direct_[window >> (32 - kDirectBits)];
-        if (symbol.length != 0) [[likely]]
+        if (symbol.length != 0) [[likely]] {
             return symbol;
+        }
         int length = kDirectBits + 1;
         while (window >> (32 - length) >= ends_[length]) ++length;
         return byRank_[(window >> (32 - length)) + rankOffsets_[length]];

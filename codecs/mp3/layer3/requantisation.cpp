@@ -27,8 +27,9 @@ using Exponents = std::array<int, kMaxBands>;
 
 /// Above the table, from the power of a 32nd of the value: 32^(4/3) is 128 x 2^(-1/3).
 int32_t powerOf(int32_t magnitude) {
-    if (magnitude <= kLargestTabulated) [[likely]]
+    if (magnitude <= kLargestTabulated) [[likely]] {
         return tolv_mmc_mp3_ispow[magnitude];
+    }
     constexpr int32_t kCubeRootOfHalf = toFixed<15>(constexpr_math::pow(2, -1.0 / 3));
     const int32_t below = tolv_mmc_mp3_ispow[magnitude / 32];
     const int32_t above = tolv_mmc_mp3_ispow[magnitude / 32 + 1];
