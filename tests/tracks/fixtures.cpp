@@ -27,9 +27,12 @@ TrackTest::TrackTest() : backEnd_(createPP()) {}
 
 TrackTest::~TrackTest() {
     EXPECT_EQ(host::codecServiceConnections(), 0);
-    std::vector<HwPPHandle> surfaces(4);
-    for (HwPPHandle& surface : surfaces) surface = wyHWCreateSurface();
-    for (HwPPHandle surface : surfaces) EXPECT_TRUE(wyHWDestorySurface(surface)) << "a surface was not given back";
+    // Without a back end, as on a machine without the stand-ins, there are no surfaces to give back.
+    if (backEnd_ != HWPP_NONE) {
+        std::vector<HwPPHandle> surfaces(4);
+        for (HwPPHandle& surface : surfaces) surface = wyHWCreateSurface();
+        for (HwPPHandle surface : surfaces) EXPECT_TRUE(wyHWDestorySurface(surface)) << "a surface was not given back";
+    }
     destroyPP(backEnd_);
     wy_appexitfromJNI();
 }
