@@ -3,9 +3,12 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
 set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/arm-linux-gnueabihf)
 
 # The libraries are Debian's armhf builds, which install beside the build machine's own (multiarch). The cross
 # compiler does not look in their folder of headers by itself; it comes last, after the cross C library's.
 set(CMAKE_CXX_FLAGS_INIT "-mfpu=neon -Wno-psabi -idirafter /usr/include/arm-linux-gnueabihf")
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/arm-linux-gnueabihf/pkgconfig:/usr/share/pkgconfig)
+
+# The programs run on the armhf loader and C library of the same multiarch set, not on the cross compiler's copy
+# below /usr/arm-linux-gnueabihf: that loader would find the multiarch C library first and run with a stranger.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)

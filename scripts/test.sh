@@ -11,4 +11,5 @@ scripts/install-packages.sh "${groups[@]}"
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"
+[[ $preset != arm ]] || scripts/check-platform-symbols.sh "build/$preset"
 ctest --preset "$preset" --parallel "$(nproc)" "${@:2}"
