@@ -9,6 +9,7 @@ set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
 set(CMAKE_CXX_FLAGS_INIT "-mfpu=neon -Wno-psabi -idirafter /usr/include/arm-linux-gnueabihf")
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/arm-linux-gnueabihf/pkgconfig:/usr/share/pkgconfig)
 
-# The programs run on the armhf loader and C library of the same multiarch set, not on the cross compiler's copy
-# below /usr/arm-linux-gnueabihf: that loader would find the multiarch C library first and run with a stranger.
+# The programs run on the loader and C library of the same multiarch set. The cross compiler's copy of the loader,
+# below /usr/arm-linux-gnueabihf, would look in the multiarch folders first and pair itself with another build's
+# C library.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)
