@@ -109,13 +109,14 @@ TEST_P(AudioSeek, EveryBufferHoldsWhatFfmpegDecodesAtItsStamp) {
         EXPECT_GE(reads[0].time, target);
         EXPECT_LT(reads[0].time, target + 23) << "more than a sample after the goal";
         expectInPlace(reads, reference, 44100, GetParam().leastSnrDb,
-                      format("after a seek to %lld", (long long)target));
+                      format("after a seek to %lld", static_cast<long long>(target)));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, AudioSeek,
                          ::testing::Values(SeekCase{"clicks.ogg", "-c:a libvorbis", 60}, SeekCase{"clicks.mp3", "", 60},
                                            SeekCase{"clicks.m4a", "-aac_pns 0", 60},
+                                           SeekCase{"clicks.aac", "-aac_pns 0", 60},
                                            SeekCase{"clicks.wav", "", INFINITY}),
                          [](const auto& test) {
                              std::string name = test.param.name;
@@ -130,6 +131,7 @@ TEST(AudioDecoder, PutsAStreamThatStartsBeforeZeroOnTheVideosOrigin) {
         "-itsoffset -1 " + kClicks +
             "-f lavfi -i color=s=16x16:d=3 -map 0 -map 1 -ar 32000 -c:a aac -aac_pns 0 -avoid_negative_ts disabled");
     const Pcm reference = reinterpret<int16_t>(ffmpeg("-copyts -i " + path + " -map 0:a -af atrim=start=0 -f s16le -"));
+    EXPECT_EQ(readOne(*openDecoded(path, 1)).time, 0) << "the picture";
     const sp<MediaSource> decoder = openDecoded(path);
     ASSERT_TRUE(decoder);
     const std::vector<Read> whole = readAll(*decoder);
@@ -140,7 +142,7 @@ TEST(AudioDecoder, PutsAStreamThatStartsBeforeZeroOnTheVideosOrigin) {
         std::vector<Read> reads{readOne(*decoder, target)};
         EXPECT_EQ(reads[0].time, target);
         for (int i = 0; i < 10; ++i) reads.push_back(readOne(*decoder));
-        expectInPlace(reads, reference, 32000, 60, format("after a seek to %lld", (long long)target));
+        expectInPlace(reads, reference, 32000, 60, format("after a seek to %lld", static_cast<long long>(target)));
     }
 }
 
