@@ -8,9 +8,9 @@ namespace nuvorel::host {
 
 /// Places the frames of a run that the decoder gives without a break, by what the stamps of all of them say.
 ///
-/// A stamp can be off where the sample count is not: Ogg stamps the packet after a long Vorbis block as though that
-/// block were short (448 samples late with the usual block sizes, and only that one packet), and Matroska rounds every
-/// stamp to the millisecond. So the run starts where most of its stamps put it, and a stamp that disagrees by more than
+/// A stamp can be off where the sample count is not: Ogg stamps the first short Vorbis block after a long one late,
+/// by 448 samples with the usual block sizes, though the packet after it is right again; Matroska rounds every stamp
+/// to the millisecond. So the run starts where most of its stamps put it, and a stamp that disagrees by more than
 /// jitter starts a new run: there the track has a gap or jumps back.
 class RunStart {
 public:
