@@ -64,6 +64,88 @@ INSTANTIATE_TEST_SUITE_P(Codecs, AudioStream,
                              return name.replace(name.find('.'), 1, "_");
                          });
 
+/// Expects every buffer to hold ffmpeg's samples at its stamp, and to follow on from the one before.
+void expectInPlace(const std::vector<Read>& reads, const Pcm& reference, int rate, double leastSnrDb,
+                   const std::string& what) {
+    constexpr int kChannels = 2;
+    int64_t next = reads.empty() ? 0 : std::llround(static_cast<double>(reads[0].time) * rate / 1e6);
+    for (const Read& read : reads) {
+        const int64_t first = std::llround(static_cast<double>(read.time) * rate / 1e6);
+        const Pcm samples = samplesOf({read});
+        ASSERT_EQ(first, next) << what << " at " << read.time;
+        ASSERT_LE(static_cast<size_t>(first * kChannels) + samples.size(), reference.size()) << what;
+        EXPECT_GE(snrDb(std::span(reference).subspan(first * kChannels, samples.size()), samples), leastSnrDb)
+            << what << " at " << read.time;
+        next = first + static_cast<int64_t>(samples.size() / kChannels);
+    }
+}
+
+// A sweep against clicks ten times a second, which Vorbis codes with short blocks among long ones.
+const std::string kClicks =
+    "-f lavfi -i 'aevalsrc=0.3*sin(900*t*t+600*t)+0.6*lt(mod(t\\,0.1)\\,0.0004)|0.3*sin(400*t*t):s=44100:d=4' ";
+
+struct SeekCase {
+    const char* name;
+    const char* codec;
+    double leastSnrDb;
+};
+
+class AudioSeek : public ::testing::TestWithParam<SeekCase> {};
+
+TEST_P(AudioSeek, EveryBufferHoldsWhatFfmpegDecodesAtItsStamp) {
+    const std::string path = makeMedia(GetParam().name, kClicks + GetParam().codec);
+    const Pcm reference = decodeAudio(path);
+    const sp<MediaSource> decoder = openDecoded(path);
+    ASSERT_TRUE(decoder);
+    const std::vector<Read> whole = readAll(*decoder);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(whole[0].time, 0);
+    expectInPlace(whole, reference, 44100, GetParam().leastSnrDb, "from the start");
+
+    for (int64_t target = 0; target < 3'900'000; target += 97'001) {
+        std::vector<Read> reads{readOne(*decoder, target, ReadOptions::SEEK_CLOSEST_SYNC)};
+        while (reads.back().status == OK && reads.back().time < target + 100'000) reads.push_back(readOne(*decoder));
+        ASSERT_EQ(reads.back().status, OK) << target;
+        EXPECT_GE(reads[0].time, target);
+        EXPECT_LT(reads[0].time, target + 23) << "more than a sample after the goal";
+        expectInPlace(reads, reference, 44100, GetParam().leastSnrDb,
+                      format("after a seek to %lld", static_cast<long long>(target)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, AudioSeek,
+                         ::testing::Values(SeekCase{"clicks.ogg", "-c:a libvorbis", 60}, SeekCase{"clicks.mp3", "", 60},
+                                           SeekCase{"clicks.m4a", "-aac_pns 0", 60},
+                                           SeekCase{"clicks.aac", "-aac_pns 0", 60},
+                                           SeekCase{"clicks.wav", "", INFINITY}),
+                         [](const auto& test) {
+                             std::string name = test.param.name;
+                             return name.substr(name.find('.') + 1);
+                         });
+
+TEST(AudioDecoder, PutsAStreamThatStartsBeforeZeroOnTheVideosOrigin) {
+    // At 32 kHz an AAC frame lasts exactly 32 ms, so that Matroska's millisecond stamps are exact. The sound starts at
+    // -1.032 s, the picture at 0.
+    const std::string path = makeMedia(
+        "early.mkv",
+        "-itsoffset -1 " + kClicks +
+            "-f lavfi -i color=s=16x16:d=3 -map 0 -map 1 -ar 32000 -c:a aac -aac_pns 0 -avoid_negative_ts disabled");
+    const Pcm reference = reinterpret<int16_t>(ffmpeg("-copyts -i " + path + " -map 0:a -af atrim=start=0 -f s16le -"));
+    EXPECT_EQ(readOne(*openDecoded(path, 1)).time, 0) << "the picture";
+    const sp<MediaSource> decoder = openDecoded(path);
+    ASSERT_TRUE(decoder);
+    const std::vector<Read> whole = readAll(*decoder);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(whole[0].time, 0);
+    expectInPlace(whole, reference, 32000, 60, "from the start");
+    for (const int64_t target : {0, 300'000, 1'200'000, 2'500'000}) {
+        std::vector<Read> reads{readOne(*decoder, target)};
+        EXPECT_EQ(reads[0].time, target);
+        for (int i = 0; i < 10; ++i) reads.push_back(readOne(*decoder));
+        expectInPlace(reads, reference, 32000, 60, format("after a seek to %lld", static_cast<long long>(target)));
+    }
+}
+
 TEST(AudioDecoder, KeepsSixChannelsAndFoldsOtherCountsToStereo) {
     for (const auto& [coded, delivered] : {std::pair{6, 6}, std::pair{4, 2}}) {
         const std::string path = makeMedia(format("%d.m4a", coded), kSweep + format("-t 0.2 -ac %d", coded));

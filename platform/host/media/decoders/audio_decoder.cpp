@@ -17,6 +17,11 @@ int64_t samplesIn(int64_t duration, int sampleRate) {
     return av_rescale(duration, sampleRate, kMicroseconds.den);
 }
 
+/// @return the first sample at or after `time`.
+int64_t firstSampleFrom(int64_t time, int sampleRate) {
+    return av_rescale_rnd(time, sampleRate, kMicroseconds.den, AV_ROUND_UP);
+}
+
 int64_t durationOf(int64_t samples, int sampleRate) {
     return av_rescale(samples, kMicroseconds.den, sampleRate);
 }
@@ -66,9 +71,10 @@ MediaSource::ReadOptions AudioDecoder::prepareSeek(int64_t time, ReadOptions::Se
     }
     amrFrames_.clear();
     frame_.reset();
-    seekTime_ = std::max<int64_t>(time, 0);
-    position_ = samplesIn(seekTime_, sampleRate_);
-    fillsAnyGap_ = seekTime_ > 0;  // a seek to 0 repeats what the first read gave
+    goal_ = std::max<int64_t>(time, 0);
+    run_.restart();
+    position_ = firstSampleFrom(*goal_, sampleRate_);
+    fillsAnyGap_ = *goal_ > 0;  // a seek to 0 repeats what the first read gave
     nextTime_ = std::max<int64_t>(std::min(time, inputFormat_->int64Or(kKeyDuration, time)) - kPreRoll, 0);
     ReadOptions options;
     options.setSeekTo(nextTime_, ReadOptions::SEEK_PREVIOUS_SYNC);
@@ -99,27 +105,31 @@ int AudioDecoder::receive(AVFrame& frame) {
     return result;
 }
 
-status_t AudioDecoder::decodeUpToSeekTime() {
-    do {
+// On the way to the goal, the frames that end before it only prime the codec.
+status_t AudioDecoder::decodeNextFrame() {
+    for (;;) {
         Frame frame(av_frame_alloc());
         const status_t status = frame ? decode(*frame) : UNKNOWN_ERROR;
         if (status != OK) {
-            // A seek past the end gives the last frame.
-            seekTime_ = 0;
-            if (status != ERROR_END_OF_STREAM) frame_.reset();
+            // A seek past the end gives the last frame, unless all of the track lies before the origin.
+            if (status != ERROR_END_OF_STREAM || frameStart_ < 0) frame_.reset();
             return frame_ ? OK : status;
         }
-        if (frame->nb_samples <= 0 || frame->sample_rate <= 0) continue;
-        frame->pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : nextTime_;
-        nextTime_ = boundedTime(frame->pts + durationOf(frame->nb_samples, frame->sample_rate));
+        const int rate = frame->sample_rate;
+        if (frame->nb_samples <= 0 || rate <= 0) continue;
+        const int64_t time = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : nextTime_;
+        nextTime_ = boundedTime(time + durationOf(frame->nb_samples, rate));
+        frameStart_ = samplesIn(time, rate);
         frame_ = std::move(frame);
-    } while (!frame_ || (seekTime_ > 0 && nextTime_ <= seekTime_));
-    return OK;
+        if (!goal_) return OK;
+        frameStart_ = run_.place(frameStart_, frame_->nb_samples, rate, samplesIn(kLongestJitter, rate));
+        if (frameStart_ + frame_->nb_samples > firstSampleFrom(*goal_, rate)) return OK;
+    }
 }
 
 status_t AudioDecoder::produce(MediaBufferPtr& output) {
     if (!frame_) {
-        if (const status_t status = decodeUpToSeekTime(); status != OK) return status;
+        if (const status_t status = decodeNextFrame(); status != OK) return status;
     }
     const int channels = deliveredChannels(frame_->ch_layout.nb_channels);
     if (frame_->sample_rate != sampleRate_ || channels != channels_) {
@@ -131,14 +141,14 @@ status_t AudioDecoder::produce(MediaBufferPtr& output) {
     const int64_t missing = samplesMissingBeforeFrame();
     const bool inGap = missing > (fillsAnyGap_ ? 0 : samplesIn(kLongestJitter, sampleRate_));
     fillsAnyGap_ = inGap;
-    output = inGap ? makeSilence(std::min(missing, kSilenceSamples)) : takeFrame();
+    output = inGap ? makeSilence(std::min(missing, kSilenceSamples)) : takeFrame(missing);
     return output ? OK : UNKNOWN_ERROR;
 }
 
 // A time beyond the track's end is damage, and could ask for years of silence.
 int64_t AudioDecoder::samplesMissingBeforeFrame() const {
-    if (frame_->pts > inputFormat_->int64Or(kKeyDuration, 0)) return 0;
-    return samplesIn(frame_->pts, sampleRate_) - position_;
+    if (durationOf(frameStart_, sampleRate_) > inputFormat_->int64Or(kKeyDuration, 0)) return 0;
+    return frameStart_ - position_;
 }
 
 MediaBufferPtr AudioDecoder::makeSilence(int64_t samples) {
@@ -149,15 +159,22 @@ MediaBufferPtr AudioDecoder::makeSilence(int64_t samples) {
     return output;
 }
 
-MediaBufferPtr AudioDecoder::takeFrame() {
+// Only the frame that reaches the goal moves the count: what it holds before the goal is dropped, and a start late by
+// less than a gap, or the last frame before a goal beyond the end, is kept where it is. Any later frame follows on
+// from the one before, whatever its stamp says, so that no stamp falls.
+MediaBufferPtr AudioDecoder::takeFrame(int64_t missing) {
     const Frame frame = std::move(frame_);
-    const int64_t early = seekTime_ > 0 ? samplesIn(seekTime_ - frame->pts, sampleRate_) : 0;
-    const int64_t dropped = std::clamp<int64_t>(early, 0, frame->nb_samples - 1);
-    const int64_t time = dropped > 0 ? seekTime_ : std::max<int64_t>(frame->pts, 0);
-    seekTime_ = 0;
+    int64_t dropped = 0;
+    if (std::exchange(goal_, std::nullopt)) {
+        if (missing > 0 || missing <= -frame->nb_samples) {
+            position_ = frameStart_;
+        } else {
+            dropped = -missing;
+        }
+    }
 
     MediaBufferPtr output = convert(*frame);
-    if (!output || !output->meta_data()->setInt64(kKeyTime, time)) return nullptr;
+    if (!output || !output->meta_data()->setInt64(kKeyTime, durationOf(position_, sampleRate_))) return nullptr;
     output->set_range(sizeOf(dropped), sizeOf(frame->nb_samples - dropped));
     position_ += frame->nb_samples - dropped;
     return output;

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 
 #include "media/decoders/decoder.h"
+#include "media/decoders/run_start.h"
 
 namespace nuvorel::host {
 
 /// Delivers interleaved 16-bit PCM at the stream's own rate. A seek lands on the very sample.
 ///
-/// Readers keep time by counting samples, so a late start and the gaps within the track are delivered as silence.
+/// Readers keep time by counting samples, so a late start and the gaps within the track are delivered as silence, and
+/// each buffer is stamped with the place of its first sample in that count: the stamps rise by the samples between
+/// them. The frames' own stamps tell only where a run of them starts, and where a gap is.
 class AudioDecoder final : public Decoder {
 public:
     /// @return null when the format's stream cannot be decoded.
@@ -24,21 +28,25 @@ private:
 
     void describeOutput(int sampleRate, int channels);
     size_t sizeOf(int64_t samples) const { return static_cast<size_t>(samples) * channels_ * sizeof(int16_t); }
-    status_t decodeUpToSeekTime();
+    status_t decodeNextFrame();
     int64_t samplesMissingBeforeFrame() const;
     MediaBufferPtr makeSilence(int64_t samples);
-    MediaBufferPtr takeFrame();
+    MediaBufferPtr takeFrame(int64_t missing);
     MediaBufferPtr convert(AVFrame& frame);
 
     sp<MetaData> inputFormat_;
     std::unique_ptr<SwrContext, FreeWith<swr_free>> converter_;
     std::deque<Packet> amrFrames_;  ///< Of the current sample, and not yet given to the codec.
-    Frame frame_;                   ///< Decoded and not yet delivered; its pts is set.
-    int64_t seekTime_ = 0;          ///< What comes before it is not delivered; 0 for nothing.
-    int64_t nextTime_ = 0;          ///< For a frame that has no time of its own.
-    int sampleRate_ = 0;            ///< This and the next: as the output's format tells them.
+    Frame frame_;                   ///< Decoded and not yet delivered.
+    int64_t frameStart_ = 0;        ///< Its first sample, in samples at its rate: by its stamp, or by its run.
+    /// In microseconds, while set: what comes before it is not delivered, and the first sample at it is stamped with
+    /// it. It is the origin at first, so that what primes the codec before 0 is not heard.
+    std::optional<int64_t> goal_ = 0;
+    RunStart run_;          ///< Places the frames decoded on the way to the goal.
+    int64_t nextTime_ = 0;  ///< For a frame that has no time of its own.
+    int sampleRate_ = 0;    ///< This and the next: as the output's format tells them.
     int channels_ = 0;
-    int64_t position_ = 0;      ///< In samples: where a reader is who has counted from the last seek.
+    int64_t position_ = 0;      ///< In samples: the place of the next one delivered, which stamps its buffer.
     bool fillsAnyGap_ = false;  ///< After a seek or a silent buffer: even one as short as jitter.
 };
 

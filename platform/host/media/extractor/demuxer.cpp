@@ -130,6 +130,10 @@ bool Demuxer::listsEverySample() const {
     return context_->iformat == av_find_input_format("mov");
 }
 
+bool Demuxer::stampsWhereItLands() const {
+    return context_->iformat != av_find_input_format("ogg");
+}
+
 bool Demuxer::seek(int64_t timestamp) {
     untouched_ = false;
     peeked_.reset();

@@ -34,6 +34,10 @@ public:
     /// Whether the next packet is the file's first.
     bool untouched() const { return untouched_; }
 
+    /// Whether the packets after a seek carry their own times. libavformat lands a seek into the last page of Ogg at
+    /// the page's start, and stamps what it reads there with about the time that was asked for: late by up to a page.
+    bool stampsWhereItLands() const;
+
 private:
     struct IoFreer {
         void operator()(AVIOContext* io) const;

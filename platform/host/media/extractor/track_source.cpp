@@ -94,6 +94,8 @@ status_t TrackSource::goToFirstSync() {
 
 // Gives the first sync sample when all are later.
 status_t TrackSource::goToSyncNotAfter(int64_t time) {
+    // Reading a sound track from its start takes a few milliseconds a minute, and the caller reads on to the time.
+    if (!demuxer_->stampsWhereItLands()) return goToFirstSync();
     // Past its end a container may not seek at all.
     int64_t goal = std::min(time, track_.format->int64Or(kKeyDuration, time));
     for (int64_t stepBack = kFirstStepBack; goal >= 0; goal -= stepBack, stepBack *= 2) {
