@@ -125,8 +125,10 @@ private:
             }
         }
         if (!found) {
-            skipJunk(std::max(remaining() - (kHeaderBytes - 1), 0));
-            state_.resynchronise = true;
+            // Where the stream goes on is unknown now, unless the window was too short to tell.
+            const int junk = std::max(remaining() - (kHeaderBytes - 1), 0);
+            skipJunk(junk);
+            state_.resynchronise = state_.resynchronise || junk > 0;
             return kUnfinished;
         }
         if (found->offset > 0) {
