@@ -1,8 +1,8 @@
 // Files joined end to end, as a player gets them from a cut-and-paste: every frame of both, and nothing else.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "fixtures.h"
 #include "support/command.h"
