@@ -18,6 +18,8 @@ struct TOLV_MP3DecContext {
     nuvorel::mp3::Layer3State layer3;
     nuvorel::mp3::SynthesisState synthesis;
     uint32_t outputBits = 16;
+    /// Set by the lower interface's init: the first step ends behind the first header, and so does the call.
+    bool firstStepEndsAtHeader = false;
 
     /// TOLV_MP3DecInit allocates both and TOLV_MP3DecDenit frees them. With the lower interface the work area is the
     /// caller's and there is no record.

@@ -31,7 +31,13 @@ int32_t decodeFrame(TOLV_MP3DecContext& context, ByteSpan input, void* output, T
     while (info.samples == 0) {
         const Stage stage = context.step.stage;
         const int32_t consumed = info.consumed;
+        const bool firstStep = context.firstStepEndsAtHeader;
         tolv_mmc_mp3_mp3Decode(context, input, static_cast<int32_t*>(output), info);
+        if (firstStep && !context.firstStepEndsAtHeader) {
+            // The caller has now been told of the stream, as the lock tells of it.
+            context.reportedHeader = context.header;
+            break;
+        }
         const bool stuck = info.consumed == consumed && context.step.stage == stage;
         if (info.samples == 0 && (stuck || info.consumed > kWindowBytes)) {
             info.status = TOLV_MP3DEC_NEED_MORE_DATA;
@@ -57,6 +63,7 @@ uint32_t tolv_mmc_mp3_MP3DecoderGetMem() {
 
 int32_t tolv_mmc_mp3_MP3DecoderInit(TOLV_MP3DecContext* handle, void* workArea) {
     initialise(*handle, workArea);
+    handle->firstStepEndsAtHeader = true;
     return TOLV_MP3DEC_OK;
 }
 

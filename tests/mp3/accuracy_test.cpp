@@ -105,6 +105,68 @@ TEST(Mp3Accuracy, OverdrivenSoundIsClippedAndDoesNotWrap) {
     EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), -8388608);
 }
 
+/// Two voices, one in each channel when there are two: words and the pauses between them.
+std::string speech(int channels) {
+    const auto voice = [](const char* name) {
+        return format(
+            "flite=text='Seven quiet words, then a pause. Low bit rates carry speech through narrow "
+            "channels.':voice=%s",
+            name);
+    };
+    if (channels == 1) return format("-f lavfi -i \"%s\"", voice("slt").c_str());
+    return format("-f lavfi -i \"%s[a];%s[b];[a][b]amerge\"", voice("slt").c_str(), voice("rms").c_str());
+}
+
+struct SpeechEncoding {
+    int rate;
+    int channels;
+    int kbps;
+};
+
+class Mp3Speech : public ::testing::TestWithParam<SpeechEncoding> {};
+
+// Quiet granules have large scale factors, which the bands that carry the sound must not lose bits to.
+TEST_P(Mp3Speech, Reaches65DbAnd55DbInEachLoudGranule) {
+    const auto [rate, channels, kbps] = GetParam();
+    const std::string path = encode(speech(channels), format("-c:a mp3 -ar %d -ac %d -b:a %dk", rate, channels, kbps));
+    const auto reference = reinterpret<float>(ffmpeg(format("-f mp3 -c:a mp3float -i %s -f f32le -", path.c_str())));
+    const Samples ours = decode(readFile(path)).samples;
+    ASSERT_EQ(ours.size(), reference.size());
+
+    const size_t granule = 576 * channels;
+    double signal = 0;
+    double error = 0;
+    double lowest = INFINITY;
+    for (size_t first = 0; first + granule <= ours.size(); first += granule) {
+        double granuleSignal = 0;
+        double granuleError = 0;
+        for (size_t i = first; i < first + granule; ++i) {
+            const double expected = reference[i];
+            granuleSignal += expected * expected;
+            granuleError += std::pow(expected - ours[i] / 8388608.0, 2);
+        }
+        signal += granuleSignal;
+        error += granuleError;
+        if (10 * std::log10(granuleSignal / granule) > -40) {
+            lowest = std::min(lowest, 10 * std::log10(granuleSignal / granuleError));
+        }
+    }
+    const double overall = 10 * std::log10(signal / error);
+    ::testing::Test::RecordProperty("dB", format("%.1f", overall));
+    ::testing::Test::RecordProperty("lowestGranuleDb", format("%.1f", lowest));
+    EXPECT_GE(overall, 65);
+    EXPECT_GE(lowest, 55);
+}
+
+constexpr SpeechEncoding kSpeech[] = {
+    {8000, 1, 8},   {11025, 1, 16}, {16000, 1, 16}, {22050, 2, 32}, {24000, 1, 24},
+    {32000, 1, 40}, {44100, 1, 32}, {44100, 2, 48}, {48000, 2, 48},
+};
+
+INSTANTIATE_TEST_SUITE_P(, Mp3Speech, ::testing::ValuesIn(kSpeech), [](const auto& test) {
+    return format("%dHz_%dch_%dk", test.param.rate, test.param.channels, test.param.kbps);
+});
+
 const StreamPlan kPlans[] = {
     {.layer = 1, .mode = kJointStereo, .crc = true},
     {.layer = 1, .rateIndex = 2, .bitRateIndex = 6, .mode = kMono},
@@ -143,7 +205,7 @@ TEST(Mp3Accuracy, EveryArchitectureGivesTheSameBytes) {
         output = join({output, reinterpret<uint8_t>(decode(stream).samples)});
     }
     ASSERT_EQ(checksum(streams), 1942305749U) << "the frame writer has changed";
-    EXPECT_EQ(checksum(output), 3109840107U);
+    EXPECT_EQ(checksum(output), 821120827U);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> str
         TOLV_MP3DecParams params{};
         EXPECT_EQ(TOLV_MP3DecGetParam(decoder, &params, 0), status);
         EXPECT_EQ(params.samples > 0, status >= 0);
+        if (status > 0) decoded.changes.push_back(decoded.samples.size());
         if (status >= 0) append(decoded.samples, decoder, output, params.samples);
         if (status != TOLV_MP3DEC_NEED_MORE_DATA) decoded.statuses.push_back(status);
 

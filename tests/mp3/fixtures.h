@@ -26,6 +26,7 @@ struct Decoded {
     TOLV_MP3DecParams params{};     ///< As ParseHeader left it.
     Samples samples;                ///< 24-bit values; 16-bit output is scaled up to them.
     std::vector<int32_t> statuses;  ///< Of each call but those that asked for more data.
+    std::vector<size_t> changes;    ///< Where in `samples` each frame with status 3, 4 or 5 begins.
 };
 
 /// Decodes to the end. Each call gets a buffer of exactly its length, which grows by `piece` bytes when none were used.

@@ -86,6 +86,29 @@ TEST(Mp3Core, DecodesOnTheCallersMemoryAndCutsTo16BitsUnless24AreAskedFor) {
     EXPECT_EQ(watch.count(), 0U);
 }
 
+TEST(Mp3Core, TheFirstStepEndsBehindTheFirstHeader) {
+    const Bytes frames = writeStream({.rateIndex = 3, .mode = kJointStereo});
+    const Pcm expected = cutTo16Bits(decode(frames).samples);
+    const Bytes stream = join({randomBytes(100), frames, Bytes(TOLV_MP3DEC_INPUT_BYTES)});
+
+    Bytes memory(tolv_mmc_mp3_MP3DecoderGetMem());
+    Bytes work(TOLV_MP3DEC_WORK_AREA_BYTES);
+    auto* handle = reinterpret_cast<TOLV_MP3DecContext*>(memory.data());
+    ASSERT_EQ(tolv_mmc_mp3_MP3DecoderInit(handle, work.data()), 0);
+    TOLV_MP3FrameInfo info{};
+    Samples output(TOLV_MP3DEC_MAX_SAMPLES);
+    EXPECT_EQ(tolv_mmc_mp3_MP3Decode(handle, stream.data(), output.data(), &info), 1);
+    EXPECT_THAT(info, FieldsAre(104, 1, 0, 2U, 22050U));
+
+    const uint8_t* next = stream.data() + info.consumed;
+    for (size_t frame = 0; frame < 3; ++frame) {
+        ASSERT_EQ(tolv_mmc_mp3_MP3Decode(handle, next, output.data(), &info), 0);
+        ASSERT_EQ(info.samples, 1152);
+        EXPECT_EQ(std::memcmp(output.data(), &expected[1152 * frame], 1152 * 2), 0) << frame;
+        next += info.consumed;
+    }
+}
+
 TEST(Mp3Core, PutsOutTheSelectedChannel) {
     for (const int layer : {1, 2, 3}) {
         const Bytes stream = writeStream({.layer = layer, .mode = kJointStereo});

@@ -149,11 +149,7 @@ TEST(Mp3Stream, AnOverrunEndsTheFrameOnlyInTheFirstChannel) {
 
 TEST(Mp3Stream, ReportsEachChangeOnceWithItsSamples) {
     const auto statuses = [](const StreamPlan& next, size_t piece) {
-        auto frames = writeFrames({.frames = 6});
-        // Only junk, here in front of the last frame, opens the search to other streams.
-        frames.insert(frames.end() - 1, Bytes(3));
-        frames.push_back(writeStream(next));
-        return decode(join(frames), piece).statuses;
+        return decode(join({writeStream({.frames = 6}), writeStream(next)}), piece).statuses;
     };
     EXPECT_THAT(statuses({.mode = kMono, .frames = 2}, 3000), ElementsAre(0, 0, 0, 0, 0, 0, 3, 0));
     EXPECT_THAT(statuses({.mode = kMono, .frames = 2}, 300), ElementsAre(0, 0, 0, 0, 0, 0, 3, 0));

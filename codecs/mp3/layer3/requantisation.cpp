@@ -1,6 +1,7 @@
 // A line is sign(x) |x|^(4/3) 2^(t/4), where the exponent t is its band's.
 #include "layer3/requantisation.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/operators.h"
@@ -36,8 +37,9 @@ int32_t powerOf(int32_t magnitude) {
     return mpy_32_16(L_add(below * 128, (above - below) * (magnitude % 32) * 4), kCubeRootOfHalf);
 }
 
-/// Fills in each band's exponent. @return the largest, in whole steps.
-int tolv_mmc_mp3_findQformat(const Spectrum& spectrum, Exponents& exponents) {
+/// Fills in each band's exponent. @return the largest of those of bands that hold a line, in whole steps: a band of
+/// zeros, such as the top one whose scale factor is always 0, must not push the others' bits out of the word.
+int tolv_mmc_mp3_findQformat(const Spectrum& spectrum, int lines, Exponents& exponents) {
     const GranuleInfo& info = spectrum.info;
     int largest = INT32_MIN;
     for (size_t i = 0; i < spectrum.bands.size(); ++i) {
@@ -45,9 +47,13 @@ int tolv_mmc_mp3_findQformat(const Spectrum& spectrum, Exponents& exponents) {
         const int factor = spectrum.factors[i] + (band.isLong() && info.preflag ? tolv_mmc_mp3_pretab1[i] : 0);
         const int windowGain = band.isLong() ? 0 : 8 * info.subblockGain[band.window];
         exponents[i] = info.globalGain - kUnityGain - windowGain - (factor << (info.scalefacScale + 1));
-        largest = std::max(largest, exponents[i]);
+        const auto values = band.of(spectrum.lines);
+        if (band.start < lines && std::any_of(values.begin(), values.end(), [](int32_t x) { return x != 0; })) {
+            largest = std::max(largest, exponents[i]);
+        }
     }
-    return largest >> 2;
+    // A granule of zeros comes out as zeros whatever the reference.
+    return largest == INT32_MIN ? 0 : largest >> 2;
 }
 
 /// What a band's powers are multiplied by, relative to the granule's reference exponent.
@@ -84,7 +90,7 @@ int tolv_mmc_mp3_normArrayDouble31(std::span<int32_t> lines, int q) {
 
 void requantise(Spectrum& spectrum, int lines) {
     Exponents exponents;
-    const int reference = tolv_mmc_mp3_findQformat(spectrum, exponents);
+    const int reference = tolv_mmc_mp3_findQformat(spectrum, lines, exponents);
     spectrum.subbandLimit = 0;
     for (size_t i = 0; i < spectrum.bands.size() && spectrum.bands[i].start < lines; ++i) {
         const Band& band = spectrum.bands[i];

@@ -1,6 +1,7 @@
 #include "stream/frame_step.h"
 
 #include <optional>
+#include <utility>
 
 #include "context.h"
 #include "layer12/layers.h"
@@ -17,11 +18,13 @@ constexpr int kProbeBytes = 194;
 
 class FrameStep {
 public:
-    FrameStep(TOLV_MP3DecContext& context, ByteSpan window, int32_t* output)
+    /// The window is the start of `input`, whose rest the step only peeks at.
+    FrameStep(TOLV_MP3DecContext& context, ByteSpan input, int window, int32_t* output)
         : context_(context),
           state_(context.step),
           header_(context.header),
-          rest_(window),
+          rest_(input.first(window)),
+          inputEnd_(input.data() + input.size()),
           synthesises_(output != nullptr),
           output_{context.synthesis, output} {}
 
@@ -37,7 +40,7 @@ public:
         if (state_.stage == Stage::kHeader) {
             if (const int32_t result = readHeader(); result != kDone) return result;
             // The first header ends its step, so that the caller learns the format before any samples come.
-            if (!state_.hasPreviousFrame) return kUnfinished;
+            if (!state_.hasPreviousFrame || endsAtHeader_) return kUnfinished;
         }
         if (!synthesises_) return kUnfinished;
         if (state_.stage == Stage::kSideInfo && !readSideInfo()) return kUnfinished;
@@ -55,17 +58,51 @@ private:
         return taken;
     }
 
-    /// @return the offset of the first header from `from` on; with `matching`, one of the current stream.
-    std::optional<int> findHeader(int from, bool matching) const {
+    /// Bytes from the start of the window on, to the end of the caller's input.
+    ByteSpan ahead() const { return {rest_.data(), static_cast<size_t>(inputEnd_ - rest_.data())}; }
+
+    enum class Verdict : uint8_t { kRefused, kTaken, kWaits };
+
+    /// A header of another stream is taken only when a header follows where its frame ends, as the lock demands: its
+    /// sync word turns up in any data, and the frame of a chance header decodes as noise.
+    Verdict confirm(int offset, const FrameHeader& found) const {
+        const ByteSpan bytes = ahead().subspan(offset);
+        const size_t next = kHeaderBytes + found.frameLength;
+        if (next + kHeaderBytes <= bytes.size()) {
+            return passesQuickCheck(wordAt(bytes, next)) ? Verdict::kTaken : Verdict::kRefused;
+        }
+        // The caller may have more. A window's worth that still ends too soon is the end of the stream.
+        return bytes.size() < static_cast<size_t>(kWindowBytes) ? Verdict::kWaits : Verdict::kRefused;
+    }
+
+    Verdict judge(int offset, bool matching) const {
+        const uint32_t word = wordAt(rest_, offset);
+        // Before the first frame the lock has found the stream, and another layer inside junk is chance.
+        const bool layerKnown = matching || (!state_.hasPreviousFrame && offset > 0);
+        if (!tolv_mmc_mp3_headCheck(word, layerKnown ? header_.layer : kAnyLayer)) return Verdict::kRefused;
+        const FrameHeader found = headerOf(word);
+        // Nothing tells how long these two are.
+        if (found.isFreeFormat() && (found.layer == 1 || tolv_mp3_GetVbrTag(rest_.subspan(offset)))) {
+            return Verdict::kRefused;
+        }
+        if (found.isSameStream(header_)) return Verdict::kTaken;
+        if (matching) return Verdict::kRefused;
+        if (!state_.hasPreviousFrame) return Verdict::kTaken;
+        return found.isFreeFormat() ? Verdict::kRefused : confirm(offset, found);
+    }
+
+    struct Found {
+        int offset;
+        Verdict verdict;
+    };
+
+    /// @return the first header from `from` on that may be taken, or that waits for the rest of its frame; with
+    /// `matching`, one of the current stream.
+    std::optional<Found> findHeader(int from, bool matching) const {
         for (int offset = from; offset + kHeaderBytes <= remaining(); ++offset) {
-            const uint32_t word = wordAt(rest_, offset);
-            // Another layer may begin where a frame is due. Inside junk, its header is most likely chance.
-            if (!tolv_mmc_mp3_headCheck(word, matching || offset > 0 ? header_.layer : kAnyLayer)) continue;
-            const FrameHeader found = headerOf(word);
-            if (matching && !found.isSameStream(header_)) continue;
-            // Nothing tells how long these two are.
-            if (found.isFreeFormat() && (found.layer == 1 || tolv_mp3_GetVbrTag(rest_.subspan(offset)))) continue;
-            return offset;
+            if (const Verdict verdict = judge(offset, matching); verdict != Verdict::kRefused) {
+                return Found{offset, verdict};
+            }
         }
         return std::nullopt;
     }
@@ -77,27 +114,42 @@ private:
     }
 
     int32_t readHeader() {
-        const bool matching = state_.hasPreviousFrame && !state_.resynchronise;
-        const std::optional<int> offset = findHeader(0, matching);
-        if (!offset) {
-            skipJunk(std::max(remaining() - (kHeaderBytes - 1), 0));
+        bool matching = state_.hasPreviousFrame && !state_.resynchronise;
+        std::optional<Found> found = findHeader(0, matching);
+        if (matching && (!found || found->offset > 0)) {
+            // The stream's next frame is not where it was due: another stream may begin before it.
+            const std::optional<Found> other = findHeader(0, false);
+            if (other && (!found || other->offset < found->offset)) {
+                found = other;
+                matching = false;
+            }
+        }
+        if (!found) {
+            // Where the stream goes on is unknown now, unless the window was too short to tell.
+            const int junk = std::max(remaining() - (kHeaderBytes - 1), 0);
+            skipJunk(junk);
+            state_.resynchronise = state_.resynchronise || junk > 0;
             return kUnfinished;
         }
-        if (*offset > 0) {
-            skipJunk(*offset);
+        if (found->offset > 0) {
+            skipJunk(found->offset);
             state_.resynchronise = true;
             state_.freeFormatLength = 0;
         }
+        if (found->verdict == Verdict::kWaits) return kUnfinished;
         if (!matching) {
             // The next step sees more of this header's frame, unless the stream ends here.
-            if (remaining() < kProbeBytes && (*offset > 0 || !state_.hasPreviousFrame)) return kUnfinished;
+            if (remaining() < kProbeBytes && (found->offset > 0 || !state_.hasPreviousFrame)) return kUnfinished;
             if (const std::optional<int> tagFrameBytes = tolv_mp3_GetVbrTag(rest_)) {
                 if (*tagFrameBytes <= remaining()) take(*tagFrameBytes);
                 return kUnfinished;
             }
-            state_.resynchronise = *offset > 0;
+            state_.resynchronise = found->offset > 0;
         }
-        return beginFrame(wordAt(take(kHeaderBytes), 0));
+        const uint32_t word = wordAt(take(kHeaderBytes), 0);
+        // The lower interface's first step tells the caller of the stream before anything is decoded.
+        endsAtHeader_ = std::exchange(context_.firstStepEndsAtHeader, false);
+        return beginFrame(word);
     }
 
     int32_t beginFrame(uint32_t word) {
@@ -142,9 +194,9 @@ private:
             state_.frameLength = state_.freeFormatLength + header_.padding;
             return kDone;
         }
-        const std::optional<int> next = findHeader(state_.mainLength, true);
+        const std::optional<Found> next = findHeader(state_.mainLength, true);
         if (!next) return remaining() < kWindowBytes ? kUnfinished : dropFrame(TOLV_MP3DEC_FRAME_TOO_LONG);
-        state_.frameLength = state_.sideLength + *next;
+        state_.frameLength = state_.sideLength + next->offset;
         return kDone;
     }
 
@@ -177,7 +229,9 @@ private:
     StepState& state_;
     FrameHeader& header_;
     ByteSpan rest_;
+    const uint8_t* inputEnd_;
     bool synthesises_;
+    bool endsAtHeader_ = false;
     PcmOutput output_;
 };
 
@@ -185,7 +239,7 @@ private:
 
 void tolv_mmc_mp3_mp3Decode(TOLV_MP3DecContext& context, ByteSpan input, int32_t* output, TOLV_MP3FrameInfo& info) {
     const int length = std::min(kWindowBytes, static_cast<int>(input.size()) - info.consumed);
-    FrameStep step(context, input.subspan(info.consumed, length), output);
+    FrameStep step(context, input.subspan(info.consumed), length, output);
     const int32_t result = step.tolv_mmc_mp3_decodeMP3();
     info.consumed += length - step.remaining();
     info.samples = result < 0 && info.status <= 0 ? -1 : step.samples();

@@ -113,7 +113,9 @@ NUVOREL_API int32_t TOLV_MP3DecParseHeader(TOLV_MP3DecContext* handle, const uin
 /// `output` must be aligned for, and hold, TOLV_MP3DEC_MAX_SAMPLES 32-bit words. GetParam tells what came.
 ///
 /// Whatever the result, the next call's input starts `consumed` bytes further on. Junk is skipped, and so is a
-/// Layer III frame whose data began before the input did. The CRC is not checked.
+/// Layer III frame whose data began before the input did. Another stream may follow: its first header counts only
+/// when the next header stands where that frame ends, and its first frame comes with 3, 4 or 5. The CRC is not
+/// checked.
 /// @return 0, 3, 4 or 5 with samples; -4 a frame was dropped; -6 no frame yet. -6 with nothing consumed means that the
 /// input is used up, and comes only for fewer than 1442 bytes.
 NUVOREL_API int32_t TOLV_MP3Decode(TOLV_MP3DecContext* handle, const uint8_t* input, int32_t length, void* output,

@@ -30,7 +30,8 @@ struct TOLV_MP3DecConfig {
 NUVOREL_API uint32_t tolv_mmc_mp3_MP3DecoderGetMem();
 
 /// Sets a handle up on a work area. Both blocks are aligned as malloc's are, stay the caller's and must outlive the
-/// decoding. Such a handle is for the functions of this header only. @return 0.
+/// decoding. Such a handle is for the functions of this header only. Unless tolv_mmc_mp3_MP3HeaderDecode comes first,
+/// the first tolv_mmc_mp3_MP3Decode ends behind the first header. @return 0.
 NUVOREL_API int32_t tolv_mmc_mp3_MP3DecoderInit(TOLV_MP3DecContext* handle, void* workArea);
 
 /// Describes the current frame header and the output.
@@ -43,7 +44,8 @@ NUVOREL_API void tolv_mmc_mp3_MP3DecoderSetConfig(TOLV_MP3DecContext* handle, ui
 NUVOREL_API int32_t tolv_mmc_mp3_MP3HeaderDecode(TOLV_MP3DecContext* handle, const uint8_t* buffer,
                                                  TOLV_MP3FrameInfo* info, int32_t length);
 
-/// As TOLV_MP3Decode on TOLV_MP3DEC_INPUT_BYTES of input. @return the status, which `info` has too.
+/// As TOLV_MP3Decode on TOLV_MP3DEC_INPUT_BYTES of input. @return the status, which `info` has too; the first call
+/// after tolv_mmc_mp3_MP3DecoderInit gives 1 and no samples, with the bytes up to the end of the first header.
 NUVOREL_API int32_t tolv_mmc_mp3_MP3Decode(TOLV_MP3DecContext* handle, const uint8_t* input, void* output,
                                            TOLV_MP3FrameInfo* info);
 

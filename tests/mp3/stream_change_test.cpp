@@ -1,0 +1,154 @@
+// Files joined end to end, as a player gets them from a cut-and-paste: every frame of both, and nothing else.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "fixtures.h"
+#include "support/command.h"
+
+namespace nuvorel::test {
+namespace {
+
+using ::testing::Each;
+using ::testing::ElementsAre;
+
+struct Part {
+    int layer;
+    int rate;
+    int channels;
+    const char* options;  ///< FFmpeg's encoder, CBR or VBR; none for Layer I, which only our writer makes.
+
+    std::string name() const { return format("Layer %d at %d Hz with %d channels %s", layer, rate, channels, options); }
+};
+
+constexpr Part kParts[] = {
+    {3, 44100, 2, "-b:a 128k"}, {3, 44100, 1, "-q:a 4"},   {3, 48000, 1, "-q:a 2"},    {3, 32000, 2, "-q:a 5"},
+    {3, 22050, 1, "-b:a 64k"},  {3, 24000, 2, "-b:a 48k"}, {3, 16000, 1, "-q:a 6"},    {3, 11025, 2, "-b:a 32k"},
+    {3, 12000, 1, "-q:a 7"},    {3, 8000, 2, "-b:a 24k"},  {2, 48000, 2, "-b:a 192k"}, {2, 22050, 1, "-b:a 64k"},
+    {1, 32000, 2, ""},
+};
+
+struct Made {
+    Bytes file;  ///< Without tags, but with the Info or Xing frame where the encoder writes one.
+    std::vector<float> reference;
+    Samples alone;
+    double decibels;  ///< Of `alone`.
+};
+
+double snr(std::span<const float> reference, std::span<const int32_t> ours) {
+    double signal = 0;
+    double error = 0;
+    for (size_t i = 0; i < reference.size(); ++i) {
+        signal += reference[i] * reference[i];
+        error += std::pow(reference[i] - ours[i] / 8388608.0, 2);
+    }
+    return 10 * std::log10(signal / error);
+}
+
+float peakOf(std::span<const float> samples) {
+    float peak = 0;
+    for (const float sample : samples) peak = std::max(peak, std::abs(sample));
+    return peak;
+}
+
+Made make(const Part& part) {
+    Made made;
+    std::string bare;
+    if (part.layer == 1) {
+        bare = scratchFile("layer1.mp3", writeStream({.layer = 1, .rateIndex = 2, .frames = 40}));
+        made.file = readFile(bare);
+    } else {
+        const std::string options =
+            format("-c:a mp%d -ar %d -ac %d %s", part.layer, part.rate, part.channels, part.options);
+        bare = encode(music(0.6), options);
+        const char* muxer = part.layer == 3 ? "-id3v2_version 0 -f mp3" : "-f mp2";
+        made.file = readFile(makeMedia("part.mp3", music(0.6) + " " + options + " " + muxer));
+        // The MP3 muxer adds the tag frame in front of the same frames.
+        const Bytes frames = readFile(bare);
+        EXPECT_TRUE(std::equal(frames.rbegin(), frames.rend(), made.file.rbegin())) << part.name();
+    }
+    made.reference =
+        reinterpret<float>(ffmpeg(format("-f mp3 -c:a mp%dfloat -i %s -f f32le -", part.layer, bare.c_str())));
+    made.alone = decode(made.file).samples;
+    EXPECT_EQ(made.alone.size(), made.reference.size()) << part.name();
+    made.decibels = snr(made.reference, made.alone);
+    return made;
+}
+
+int frameCount(const Bytes& file) {
+    const auto streams = probe(scratchFile("joined.mp3", file), "a", "stream=nb_read_frames -count_frames");
+    return streams.empty() ? -1 : std::stoi(streams[0]);
+}
+
+int expectedChange(const Part& before, const Part& after) {
+    if (before.rate != after.rate) return TOLV_MP3DEC_RATE_CHANGED;
+    if (before.layer != after.layer) return TOLV_MP3DEC_LAYER_CHANGED;
+    return TOLV_MP3DEC_CHANNELS_CHANGED;
+}
+
+/// Samples of one frame, all channels together.
+size_t frameSamples(const Part& part) {
+    return (part.layer == 1 ? 384 : part.layer == 3 && part.rate < 32000 ? 576 : 1152) * part.channels;
+}
+
+void expectBothDecode(const Part& a, const Made& first, const Part& b, const Made& second) {
+    const Bytes joined = join({first.file, second.file});
+    const Decoded decoded = decode(joined);
+
+    // ffprobe counts the tag frame behind the seam too.
+    const auto frames =
+        std::count_if(decoded.statuses.begin(), decoded.statuses.end(), [](int32_t status) { return status >= 0; });
+    EXPECT_NEAR(frames, frameCount(joined), 2);
+    EXPECT_THAT(decoded.statuses, Each(::testing::Ge(0)));
+    EXPECT_THAT(decoded.changes, ElementsAre(first.alone.size()));
+    EXPECT_EQ(std::count(decoded.statuses.begin(), decoded.statuses.end(), expectedChange(a, b)), 1);
+
+    // A tag frame of the same stream is a frame like any other, and carries no sound of its own.
+    const std::span<const int32_t> samples(decoded.samples);
+    ASSERT_GE(samples.size(), first.alone.size() + second.alone.size());
+    const size_t between = samples.size() - first.alone.size() - second.alone.size();
+    EXPECT_TRUE(between == 0 || (between == frameSamples(b) && a.rate == b.rate && a.layer == b.layer)) << between;
+    EXPECT_TRUE(std::ranges::equal(samples.first(first.alone.size()), first.alone));
+    // Behind the seam the first part's filters ring out, for a granule and the synthesis window: FFmpeg's decoding of
+    // the second part alone lacks that.
+    const size_t settled = 1152 * b.channels;
+    EXPECT_GE(snr(std::span(second.reference).subspan(settled), samples.last(second.alone.size() - settled)),
+              second.decibels - 1);
+
+    const float peak = std::max(peakOf(first.reference), peakOf(second.reference));
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    EXPECT_LE(std::max(-*low, *high) / 8388608.0, peak * std::pow(10, 1 / 20.0));
+}
+
+TEST(Mp3Joined, EveryFrameOfBothPartsDecodesAndTheChangeComesAtTheSeam) {
+    std::vector<Made> made;
+    for (const Part& part : kParts) made.push_back(make(part));
+    for (size_t a = 0; a < std::size(kParts); ++a) {
+        for (size_t b = 0; b < std::size(kParts); ++b) {
+            SCOPED_TRACE(kParts[a].name() + ", then " + kParts[b].name());
+            if (a != b) expectBothDecode(kParts[a], made[a], kParts[b], made[b]);
+        }
+    }
+}
+
+// Sync words turn up in any data, and the frame of a chance header would decode as noise.
+TEST(Mp3Joined, ChanceHeadersInJunkBetweenTwoStreamsGiveNoSamples) {
+    const Samples first = decode(writeStream({.frames = 6})).samples;
+    const Samples second = decode(writeStream({.layer = 2, .rateIndex = 1, .frames = 6})).samples;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        const Bytes stream = join({writeStream({.frames = 6}), randomBytes(3000, seed),
+                                   writeStream({.layer = 2, .rateIndex = 1, .frames = 6})});
+        const Decoded decoded = decode(stream);
+        EXPECT_THAT(decoded.changes, ElementsAre(first.size())) << seed;
+        ASSERT_EQ(decoded.samples.size(), first.size() + second.size()) << seed;
+        // Layer II has no overlap: once the synthesis window has passed the seam, the samples are those of the
+        // second stream alone.
+        const size_t settled = first.size() + 2304;
+        EXPECT_TRUE(std::equal(decoded.samples.begin(), decoded.samples.begin() + first.size(), first.begin()));
+        EXPECT_TRUE(std::equal(decoded.samples.begin() + settled, decoded.samples.end(), second.begin() + 2304));
+    }
+}
+
+}  // namespace
+}  // namespace nuvorel::test
