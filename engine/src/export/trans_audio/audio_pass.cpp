@@ -19,6 +19,9 @@ constexpr uint32_t kFrameBufferSamples = 4096;
 /// The AAC encoder gives out each frame's sound two frames later: its first two frames hold nothing of the input.
 constexpr uint32_t kAacPrimingFrames = 2;
 
+/// The AMR-NB encoder looks this many samples ahead, and its frames sound as late.
+constexpr uint32_t kAmrLookAhead = 40;
+
 /// Where the pass is, in milliseconds; for the debugger.
 float cumilativeTime = 0;
 
@@ -52,26 +55,37 @@ public:
     /// A film's stream writes only what the encoder gives out for its input, which a lone pass leaves as it comes.
     explicit SoundStream(bool compensatesDelay) : compensatesDelay_(compensatesDelay) {}
 
-    /// @return the sample frames given to the stream so far, those of the unfinished frame included.
-    uint64_t position() const { return encodedFrames_ * frameLength() + (channels() != 0 ? filled_ / channels() : 0); }
+    /// @return the sample frames given to the stream so far.
+    uint64_t position() const { return given_; }
     /// The room left in the unfinished frame, in samples of all channels.
     uint32_t room() const { return outputAudioFrameSamples() - filled_; }
     int16_t* unfilled() { return frame_.data() + filled_; }
-    uint64_t encodedFrames() const { return encodedFrames_; }
 
-    /// Counts `samples` more as filled, and encodes and writes the frame once it is full. @return 1; 19; 2 or 21.
+    /// Takes the `samples` written to unfilled(), and encodes and writes the frame once it is full.
+    /// @return 1; 19; 2 or 21.
     uint32_t add(uint32_t samples, char* encoded, writer_info* writer) {
+        given_ += samples / channels();
+        // The stream starts as late as the encoder's frames sound, which then come out in step.
+        if (const uint32_t lead = leadingSamples() * channels(); dropped_ < lead) {
+            const uint32_t dropped = std::min(lead - dropped_, samples);
+            std::copy(unfilled() + dropped, unfilled() + samples, unfilled());
+            dropped_ += dropped;
+            samples -= dropped;
+        }
         filled_ += samples;
         return filled_ < outputAudioFrameSamples() ? kSuccess : writeFrame(encoded, writer);
     }
 
-    /// Ends the unfinished frame with silence and has the encoder give out the rest of its input.
+    /// Has the encoder give out all that the stream was given, and ends its last frame with silence.
     uint32_t finish(char* encoded, writer_info* writer) {
-        if (filled_ != 0) {
-            std::fill_n(unfilled(), room(), 0);
-            if (const uint32_t result = add(room(), encoded, writer); result != kSuccess) return result;
+        if (given_ == 0) return kSuccess;
+        for (uint32_t owed = dropped_; owed > 0 || filled_ != 0;) {
+            const uint32_t silent = owed > 0 ? std::min(owed, room()) : room();
+            owed -= std::min(owed, silent);
+            std::fill_n(unfilled(), silent, 0);
+            if (const uint32_t result = add(silent, encoded, writer); result != kSuccess) return result;
         }
-        for (uint32_t k = encodedFrames_ > 0 ? withheldFrames() : 0; k > 0; --k) {
+        for (uint32_t k = withheldFrames(); k > 0; --k) {
             std::fill_n(frame_.data(), outputAudioFrameSamples(), 0);
             if (const uint32_t result = add(outputAudioFrameSamples(), encoded, writer); result != kSuccess) {
                 return result;
@@ -83,6 +97,8 @@ public:
 private:
     /// Those that the encoder gives out before the sound of its first input.
     uint32_t withheldFrames() const { return compensatesDelay_ && codec() == VT_AUDIO_AAC ? kAacPrimingFrames : 0; }
+    /// Those of the input that the encoder's frames sound too late, and which it is not given.
+    uint32_t leadingSamples() const { return compensatesDelay_ && codec() == VT_AUDIO_AMR_NB ? kAmrLookAhead : 0; }
 
     uint32_t writeFrame(char* encoded, writer_info* writer) {
         filled_ = 0;
@@ -100,7 +116,9 @@ private:
 
     bool compensatesDelay_;
     std::array<int16_t, kFrameBufferSamples> frame_{};
-    uint32_t filled_ = 0;  // samples of all channels
+    uint32_t filled_ = 0;   // samples of all channels
+    uint32_t dropped_ = 0;  // the same
+    uint64_t given_ = 0;    // sample frames
     uint64_t encodedFrames_ = 0;
 };
 
