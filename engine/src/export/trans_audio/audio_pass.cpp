@@ -41,8 +41,8 @@ double frameMilliseconds() {
 }
 
 /// @return the sample frame at `milliseconds` on the output's time line.
-uint64_t sampleAt(double milliseconds) {
-    return static_cast<uint64_t>(milliseconds * VtOutFileProperties.sampling_frequency / 1000 + 0.5);
+uint64_t sampleAt(uint32_t milliseconds) {
+    return (uint64_t{milliseconds} * VtOutFileProperties.sampling_frequency + 500) / 1000;
 }
 
 uint8_t codec() {
@@ -52,7 +52,8 @@ uint8_t codec() {
 /// Output frames one after another, and the frame that is being filled. Each is encoded once it is full.
 class SoundStream {
 public:
-    /// A film's stream writes only what the encoder gives out for its input, which a lone pass leaves as it comes.
+    /// A film's stream makes up for the encoder's delay, so that its sound is in step with the picture. A lone pass's
+    /// stream writes the encoder's frames as they come.
     explicit SoundStream(bool compensatesDelay) : compensatesDelay_(compensatesDelay) {}
 
     /// @return the sample frames given to the stream so far.
