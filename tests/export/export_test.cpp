@@ -10,8 +10,6 @@ namespace {
 using ::testing::Each;
 using ::testing::ElementsAre;
 
-constexpr size_t kAacDelay = 2048;
-
 /// A smooth picture that drifts with the source's time, so that a frame tells where in its clip it was.
 std::string driftingPicture(const char* size, int rate) {
     return format(
@@ -171,19 +169,17 @@ TEST_P(LipSync, HoldsOverManyItems) {
     }
     const Pcm sound = decodeAudio(output_);
     std::vector<double> clicks;
-    for (size_t i = kAacDelay; i < sound.size(); ++i) {
+    for (size_t i = 0; i < sound.size(); ++i) {
         if (sound[i] < 8000) continue;
-        clicks.push_back(static_cast<double>(i - kAacDelay) / 44100);
+        clicks.push_back(static_cast<double>(i) / 44100);
         i += 44100 / 4;
     }
 
     ASSERT_EQ(flashes.size(), 30U);
     ASSERT_EQ(clicks.size(), 30U);
-    const double audioFrame = 1024.0 / 44100;
-    const double first = clicks[0] - flashes[0];
-    EXPECT_NEAR(first, 0, audioFrame + 1.0 / GetParam());
-    for (size_t i = 1; i < flashes.size(); ++i) {
-        EXPECT_NEAR(clicks[i] - flashes[i], first, audioFrame + 1.0 / GetParam()) << "item " << i;
+    for (size_t i = 0; i < flashes.size(); ++i) {
+        // Within a frame, and the stamps are whole milliseconds.
+        EXPECT_NEAR(clicks[i], flashes[i], 1.0 / GetParam() + 0.002) << "item " << i;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "export/progress.h"
 
+#include "export/trans_audio/audio_pass.h"
+
 uint32_t total_video_time_elapsed = 0;
 uint32_t transcoded_video_time = 0;
 uint32_t transcoded_audio_time = 0;
@@ -23,6 +25,7 @@ void resetProgress() {
     total_time_elapsed_for_audio = 0;
     carriedAudioTime = 0;
     lastQueuedStamp = 0;
+    startFilmSound();
 }
 
 void addTranscodedAudio(double milliseconds) {

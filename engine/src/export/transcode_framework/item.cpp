@@ -31,6 +31,8 @@ uint32_t exportAudio(const sElement& item, writer_info* writer) {
     if (track == nullptr) return kOutOfMemory;
     const ScopeExit closeTrack([] { VT_Dinit_Audio_Transcoding(); });
     track->itemDuration = windowOf(item);
+    track->track_VolumeLevel = kFullVolume;
+    track->fadeMode = kNoFade;
 
     const auto recording = isSoundScene() ? SoundScene::recordingOf(item.pcInpFileName) : HeapArray<char>();
     const char* source = isSoundScene() ? recording.data() : item.pcInpFileName;
@@ -39,8 +41,8 @@ uint32_t exportAudio(const sElement& item, writer_info* writer) {
                                            &track_frame_size, track);
     if (result != kSuccess) return result;
 
-    const uint32_t target = transcoded_video_time - std::min(transcoded_audio_time, transcoded_video_time);
-    result = VT_Start_Audio_Transcoding({kFullVolume, kNoFade, 0}, {}, {}, {}, 0, writer, target);
+    // From the item's place on the time line to where its picture ends.
+    result = writeFilmSound(track, writer, total_video_time_elapsed, transcoded_video_time);
     printf_wy(result == kSuccess ? "audio transcoding completed..\n" : "VT_Start_Audio_Transcoding Fail\n");
     return result;
 }
@@ -55,12 +57,11 @@ uint32_t VT_Op_Elm(const sElement* item, WY_ContextInfo* context, VT_file_proper
 
     uint32_t playedTime = 0;
     uint32_t result = exportVideo(*item, *context, *request, playedTime);
-    if (result == kSuccess && playedTime != 0) {
-        // Earlier items took their whole windows on the time line, however little they had to play.
-        result = writeSilenceUntil(total_video_time_elapsed, context->pFileWriterData);
-        transcoded_video_time = total_video_time_elapsed + playedTime;
-    }
-    return result == kSuccess ? exportAudio(*item, context->pFileWriterData) : result;
+    if (result != kSuccess) return result;
+    // Earlier items took their whole windows on the time line, however little they had to play.
+    if (playedTime != 0) transcoded_video_time = total_video_time_elapsed + playedTime;
+    result = exportAudio(*item, context->pFileWriterData);
+    return result == kSuccess && item->next == nullptr ? finishFilmSound(context->pFileWriterData) : result;
 }
 
 }  // namespace nuvorel

@@ -101,8 +101,9 @@ uint32_t VideoPass::passClipFrame() {
     }
     if (result != kSuccess) {
         ended_ = true;
-        decoderFailed_ = result != kEndOfStream;
-        if (decoderFailed_) printf_wy("==== VT_Op_Elm Decoder Failed Line %d \t Ret=%d=== \n", __LINE__, result);
+        if (result != kEndOfStream) {
+            printf_wy("==== VT_Op_Elm Decoder Failed Line %d \t Ret=%d=== \n", __LINE__, result);
+        }
         return result == kOutOfMemory ? kOutOfMemory : kSuccess;
     }
 

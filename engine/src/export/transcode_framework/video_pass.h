@@ -21,8 +21,8 @@ public:
     /// @return 1, also when the decoder gave up; 3 or 17 out of memory; 19; 21; 28; 44 not reopened after a pause.
     uint32_t run(VT_file_properties& request);
 
-    /// @return the milliseconds that the item's sound is to last: 0 without frames, and after a decoder failure.
-    uint32_t playedTime() const { return decoderFailed_ ? 0 : lastStamp_; }
+    /// @return the milliseconds that the item's sound is to last: as far as its frames went, 0 without frames.
+    uint32_t playedTime() const { return lastStamp_; }
 
 private:
     uint32_t prepare(VT_file_properties& request);
@@ -49,7 +49,6 @@ private:
     uint32_t lastStamp_ = 0;                  // of the last frame queued, from the item's start
     bool catchingUp_ = false;                 // after a pause, while frames already queued come again
     bool ended_ = item_.Start_time >= item_.End_time;
-    bool decoderFailed_ = false;
 };
 
 }  // namespace nuvorel

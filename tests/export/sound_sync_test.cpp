@@ -1,0 +1,197 @@
+// Every click of the sound is where the picture flashes, as ffmpeg plays the file, with and without edit lists.
+#include <algorithm>
+#include <cmath>
+
+#include "export_fixture.h"
+#include "support/signal.h"
+
+namespace nuvorel::test {
+namespace {
+
+constexpr double kClipSeconds = 2.5;
+
+/// Where the clips flash and click, in seconds of the clip.
+constexpr double kBeats[] = {0.5, 1.5};
+
+struct Sound {
+    int rate;
+    int channels;
+    const char* name;
+    const char* codec;  ///< ffmpeg's options
+};
+
+/// The rates and channels that AAC takes from a first clip, in containers whose sound seeks to the very sample.
+constexpr Sound kSounds[] = {
+    {8000, 1, "aac8m.mp4", "-c:a aac"},           {8000, 2, "pcm8s.mkv", "-c:a pcm_s16le"},
+    {16000, 1, "pcm16m.mkv", "-c:a pcm_s16le"},   {16000, 2, "aac16s.mp4", "-c:a aac"},
+    {22050, 1, "aac22m.mp4", "-c:a aac"},         {22050, 2, "mp3_22s.mp4", "-c:a libmp3lame"},
+    {44100, 1, "mp3_44m.mp4", "-c:a libmp3lame"}, {44100, 2, "aac44s.mp4", "-c:a aac"},
+    {48000, 1, "pcm48m.mkv", "-c:a pcm_s16le"},   {48000, 2, "mp3_48s.mp4", "-c:a libmp3lame"},
+};
+
+/// A picture that flashes for two frames at each beat, when the sound clicks. A quiet tone between the clicks keeps a
+/// speech codec from pausing.
+std::string makeBeatClip(const Sound& sound, double seconds = kClipSeconds) {
+    return makeMedia(
+        sound.name,
+        format(
+            "-f lavfi -i \"color=black:s=64x48:r=30:d=%f,geq='if(between(mod(T+0.001,1),0.5,0.55),235,16)':128:128\" "
+            "-f lavfi -i \"aevalsrc='0.05*sin(2*PI*300*t)+0.8*sin(2*PI*1000*t)*between(mod(t,1),0.5,0.508)':"
+            "s=%d:d=%f\" -ac %d -g 10 %s",
+            seconds, sound.rate, seconds, sound.channels, sound.codec));
+}
+
+/// @return the times at which the picture turns bright, as ffmpeg shows it with `options`.
+std::vector<double> flashesOf(const std::string& path, const std::string& options) {
+    std::vector<double> times;
+    for (const std::string& line : split(ffprobe(options +
+                                                 " -v error -select_streams v -show_entries packet=pts_time "
+                                                 "-of csv=p=0 '" +
+                                                 path + "'"))) {
+        times.push_back(std::stod(line));
+    }
+    std::sort(times.begin(), times.end());
+    const Bytes luma = reinterpret<uint8_t>(
+        ffmpeg(options + " -i '" + path +
+               "' -an -fps_mode passthrough -enc_time_base -1 -vf scale=1:1 -pix_fmt gray -f rawvideo -"));
+    EXPECT_EQ(luma.size(), times.size());
+    std::vector<double> flashes;
+    for (size_t i = 0; i < std::min(luma.size(), times.size()); ++i) {
+        if (luma[i] > 128 && (i == 0 || luma[i - 1] <= 128)) flashes.push_back(times[i]);
+    }
+    return flashes;
+}
+
+/// @return the times at which the sound clicks, as ffmpeg plays it with `options`.
+std::vector<double> clicksOf(const std::string& path, const std::string& options) {
+    const int rate = std::stoi(probe(path, "a", "stream=sample_rate").at(0));
+    const Pcm sound = reinterpret<int16_t>(ffmpeg(options + " -i '" + path + "' -vn -ac 1 -f s16le -"));
+    std::vector<double> clicks;
+    for (size_t i = 0; i < sound.size(); ++i) {
+        if (std::abs(sound[i]) < 8000) continue;
+        clicks.push_back(static_cast<double>(i) / rate);
+        i += rate / 4;
+    }
+    return clicks;
+}
+
+/// Each of the `expected` flashes must have its click within one frame.
+void expectInStep(const std::string& path, size_t expected, uint32_t framesPerSecond) {
+    for (const std::string options : {"", "-ignore_editlist 1"}) {
+        SCOPED_TRACE(options);
+        const std::vector<double> flashes = flashesOf(path, options);
+        const std::vector<double> clicks = clicksOf(path, options);
+        ASSERT_EQ(flashes.size(), expected);
+        ASSERT_EQ(clicks.size(), expected);
+        for (size_t i = 0; i < expected; ++i) {
+            // The stamps are whole milliseconds.
+            EXPECT_NEAR(clicks[i], flashes[i], 1.0 / framesPerSecond + 0.002) << "beat " << i << " at " << flashes[i];
+        }
+    }
+}
+
+size_t beatsIn(const Item& item) {
+    return std::count_if(std::begin(kBeats), std::end(kBeats),
+                         [&](double beat) { return item.start <= beat * 1000 && beat * 1000 < item.end; });
+}
+
+class SoundSync : public ExportTest {
+protected:
+    static void SetUpTestSuite() {
+        for (const Sound& sound : kSounds) clips_.push_back(makeBeatClip(sound));
+    }
+    static void TearDownTestSuite() { clips_.clear(); }
+
+    static inline std::vector<std::string> clips_;
+};
+
+TEST_F(SoundSync, HoldsForEveryRateAndLayoutAlone) {
+    for (size_t i = 0; i < std::size(kSounds); ++i) {
+        SCOPED_TRACE(clips_[i]);
+        request_.acodec_type = VT_AUDIO_AAC;
+        ASSERT_EQ(edit({{clips_[i], 0, 2500}}), kSuccess);
+        EXPECT_EQ(probe(output_, "a", "stream=sample_rate,channels").at(0),
+                  format("%d,%d", kSounds[i].rate, kSounds[i].channels));
+        // Only the film's first audio frame is lost: every frame has its sound, and the file its length.
+        EXPECT_NEAR(probeNumbers(output_, "a", "stream=duration").at(0), 2.5, 1024.0 / kSounds[i].rate);
+        expectInStep(output_, std::size(kBeats), 30);
+    }
+    request_.acodec_type = VT_AUDIO_AMR_NB;
+    ASSERT_EQ(edit({{clips_.back(), 0, 2500}}), kSuccess);
+    expectInStep(output_, std::size(kBeats), 30);
+}
+
+struct Storyboard {
+    uint32_t framesPerSecond;
+    uint32_t codec;
+};
+
+class SoundSyncOverItems : public SoundSync, public ::testing::WithParamInterface<Storyboard> {};
+
+TEST_P(SoundSyncOverItems, HoldsInEveryTrimmedItemOfMixedRates) {
+    std::vector<Item> items;
+    size_t beats = 0;
+    for (uint32_t i = 0; i < 30; ++i) {
+        // Windows that start before the first beat, and end well away from a beat, some after both.
+        const uint32_t start = i * 67 % 330;
+        const uint32_t end = i % 3 == 0 ? 1700 + i * 89 % 700 : 800 + i * 71 % 500;
+        items.push_back({clips_[(i * 3 + 7) % clips_.size()], start, end});
+        beats += beatsIn(items.back());
+    }
+    request_.framerate = GetParam().framesPerSecond;
+    request_.acodec_type = GetParam().codec;
+    ASSERT_EQ(edit(items), kSuccess);
+    expectInStep(output_, beats, request_.framerate);
+}
+
+INSTANTIATE_TEST_SUITE_P(RatesAndCodecs, SoundSyncOverItems,
+                         ::testing::Values(Storyboard{15, VT_AUDIO_AAC}, Storyboard{30, VT_AUDIO_AAC},
+                                           Storyboard{15, VT_AUDIO_AMR_NB}, Storyboard{30, VT_AUDIO_AMR_NB}),
+                         [](const auto& test) {
+                             return format("%ufps%s", test.param.framesPerSecond,
+                                           test.param.codec == VT_AUDIO_AAC ? "Aac" : "Amr");
+                         });
+
+TEST_F(SoundSync, AClipThatBreaksOffSoundsAsFarAsItsPictureGoes) {
+    const Sound sound{44100, 2, "whole.mp4", "-c:a aac -movflags faststart"};
+    const std::string whole = makeBeatClip(sound, 6);
+    const std::string cut = cutShort(whole, readFile(whole).size() / 2);
+    const Pcm source = channelOf(decodeAudio(whole), 0, 2);
+
+    double pictureEnd = 0;
+    for (const bool followed : {false, true}) {
+        SCOPED_TRACE(followed ? "followed by a good item" : "alone");
+        std::vector<Item> items{{cut, 0, 6000}};
+        if (followed) items.push_back({clips_[7], 0, 2500});
+        ASSERT_EQ(edit(items), kSuccess);
+
+        const std::vector<double> flashes = flashesOf(output_, "");
+        if (!followed) {
+            const std::vector<double> times = probeNumbers(output_, "v", "packet=pts_time");
+            pictureEnd = *std::max_element(times.begin(), times.end()) + 1.0 / 30;
+            ASSERT_GT(pictureEnd, 1.6);
+            ASSERT_LT(pictureEnd, 5.5);
+            EXPECT_NEAR(probeNumbers(output_, "a", "stream=duration").at(0), pictureEnd, 1024.0 / 44100);
+        }
+
+        // The cut item's sound up to where its picture ends, after the film's first audio frame.
+        const Pcm left = channelOf(decodeAudio(output_), 0, 2);
+        const size_t from = 2048;
+        const auto to = static_cast<size_t>((followed ? pictureEnd - 0.1 : pictureEnd) * 44100) - 1024;
+        ASSERT_GT(left.size(), to);
+        const std::span heard(left.begin() + from, left.begin() + to);
+        EXPECT_GT(snrDb(std::span(source).subspan(from, to - from), heard), 10);
+
+        const std::vector<double> clicks = clicksOf(output_, "");
+        ASSERT_EQ(clicks.size(), flashes.size());
+        EXPECT_GE(clicks.size(), followed ? 3U : 1U);
+        for (size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(clicks[i], flashes[i], 1.0 / 30 + 0.002);
+        if (followed) {
+            ASSERT_GE(flashes.size(), 2U);
+            EXPECT_NEAR(flashes[flashes.size() - 2], 6.5, 1.0 / 30 + 0.002) << "the following item keeps its place";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace nuvorel::test
