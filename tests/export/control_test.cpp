@@ -182,17 +182,22 @@ TEST_F(Control, ASecondExportIsRefusedWithoutDisturbingTheFirst) {
                 // Bounded, so that a second export that logs, and so waits for this listener, fails instead of hanging.
                 secondDone.get_future().wait_for(std::chrono::seconds(20));
             });
-            std::jthread second([&] {
+            const auto callSecond = [&] {
                 firstWaits.get_future().wait();
                 VT_file_properties request = smallRequest();
                 secondResult = edit(items, secondOutput, request);
                 endReachedMeanwhile = vt_end_reached;
                 secondDone.set_value();
-            });
-            std::jthread([&] {
+            };
+            const bool secondThreadStartsFirst = random() % 2 == 0;
+            std::jthread second;
+            if (secondThreadStartsFirst) second = std::jthread(callSecond);
+            std::jthread firstThread([&] {
                 VT_file_properties request = smallRequest();
                 firstResult = edit(items, firstOutput, request);
-            }).join();
+            });
+            if (!secondThreadStartsFirst) second = std::jthread(callSecond);
+            firstThread.join();
             if (!reached) firstWaits.set_value();
         }
         ASSERT_TRUE(reached);
