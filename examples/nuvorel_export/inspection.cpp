@@ -48,8 +48,10 @@ Contents contentsOf(const std::string& path) {
     for (size_t index = 0; extractor && index < extractor->countTracks(); ++index) {
         const android::sp<android::MetaData> format = extractor->getTrackMetaData(index);
         std::string_view type = format ? format->cStringOr(android::kKeyMIMEType, "") : "";
-        std::optional<std::string>& codec = type.starts_with("video/") ? contents.video : contents.audio;
-        if (codec || !(type.starts_with("video/") || type.starts_with("audio/"))) continue;
+        const bool isVideo = type.starts_with("video/");
+        if (!isVideo && !type.starts_with("audio/")) continue;
+        std::optional<std::string>& codec = isVideo ? contents.video : contents.audio;
+        if (codec) continue;  // the engine takes the first stream of each kind
         type.remove_prefix(type.find('/') + 1);
         if (type.starts_with("x-")) type.remove_prefix(2);  // a codec without a type of its own
         codec = type;
