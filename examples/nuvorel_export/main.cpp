@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "icons.h"
+#include "inspection.h"
 #include "nuvorel/KrAssetBridge.h"
 #include "nuvorel/hw_post_processing.h"
 #include "nuvorel/iWYAutoEdit.h"
@@ -102,6 +103,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     deferInterrupts();
+    if (const std::optional<std::string> problem = findUnusableClip(options->clips)) {
+        std::fprintf(stderr, "nuvorel-export: %s was not exported because %s.\n", options->output.c_str(),
+                     problem->c_str());
+        return kExitFailure;
+    }
 
     nuvorel::host::AssetPackage assets;
     if (options->request.soundScene == 1 && !addSoundSceneIcons(assets)) {

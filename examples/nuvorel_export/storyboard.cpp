@@ -11,13 +11,6 @@ namespace {
 /// For a photograph without a recording, and for a file that cannot be probed, which the export will then refuse.
 constexpr uint32_t kDefaultLength = 5000;
 
-bool isStill(const std::string& path) {
-    char buffer[8];
-    wy_getfile_ext(path.c_str(), buffer, sizeof buffer);
-    const std::string_view extension = buffer;
-    return extension == "jpg" || extension == "jpeg" || extension == "png";
-}
-
 uint32_t lengthOf(const std::string& path) {
     KrMediaInfo info{};
     if (iKrSbUtil* utility = iKrSbUtil::getObject()) {
@@ -29,6 +22,13 @@ uint32_t lengthOf(const std::string& path) {
 }
 
 }  // namespace
+
+bool isStill(const std::string& path) {
+    char buffer[8];
+    wy_getfile_ext(path.c_str(), buffer, sizeof buffer);
+    const std::string_view extension = buffer;
+    return extension == "jpg" || extension == "jpeg" || extension == "png";
+}
 
 Storyboard::Storyboard(std::vector<Clip> clips) : clips_(std::move(clips)), elements_(clips_.size()) {
     sElement** link = &record_.pVideoElements;

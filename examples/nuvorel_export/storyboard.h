@@ -1,9 +1,13 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "nuvorel/storyboard.h"
 #include "options.h"
+
+/// @return whether the file's name makes it a photograph.
+bool isStill(const std::string& path);
 
 /// Owns a storyboard and all that it points to.
 class Storyboard {

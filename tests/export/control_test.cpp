@@ -1,5 +1,6 @@
 #include <functional>
 #include <future>
+#include <random>
 #include <string_view>
 #include <thread>
 
@@ -137,6 +138,83 @@ TEST_F(Control, AStopAtAnyMomentLeavesAWholeFileOrNone) {
     EXPECT_GT(stopped, 0);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(edit(items), kSuccess);
+}
+
+TEST_F(Control, ASecondExportIsRefusedWithoutDisturbingTheFirst) {
+    const std::vector<Item> items = {{clip_, 0, 1000}};
+    const auto contents = [](const std::string& path) {
+        return std::pair(probe(path, "v", "packet=pts,size"), probe(path, "a", "packet=pts,size"));
+    };
+    int lines = 0;
+    {
+        const AtLogLine counter("", [&](int count) { lines = count; });
+        ASSERT_EQ(edit(items), kSuccess);
+    }
+    const auto alone = contents(output_);
+
+    const uint32_t seed = std::random_device()();
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const std::string outputs[] = {scratchPath("a.mp4"), scratchPath("b.mp4")};
+    const Bytes unrelated = randomBytes(100);
+    for (int round = 0; round < 8; ++round) {
+        // The second call comes while the first export waits at one of its log lines, from its checks to its end.
+        const int moment = std::uniform_int_distribution(1, lines - 10)(random);
+        const size_t first = random() % 2;
+        const std::string& firstOutput = outputs[first];
+        const std::string& secondOutput = outputs[1 - first];
+        SCOPED_TRACE(format("round %d: %s first, the second at line %d", round, firstOutput.c_str(), moment));
+        for (const std::string& output : outputs) wy_remove_file(output.c_str());
+        const bool secondPathTaken = round % 2 == 1;
+        if (secondPathTaken) writeFile(secondOutput, unrelated);
+
+        std::promise<void> firstWaits;
+        std::promise<void> secondDone;
+        uint32_t firstResult = 0;
+        uint32_t secondResult = 0;
+        uint8_t endReachedMeanwhile = 1;
+        bool reached = false;
+        {
+            const AtLogLine gate("", [&](int count) {
+                if (count != moment) return;
+                reached = true;
+                firstWaits.set_value();
+                // Bounded, so that a second export that logs, and so waits for this listener, fails instead of hanging.
+                secondDone.get_future().wait_for(std::chrono::seconds(20));
+            });
+            const auto callSecond = [&] {
+                firstWaits.get_future().wait();
+                VT_file_properties request = smallRequest();
+                secondResult = edit(items, secondOutput, request);
+                endReachedMeanwhile = vt_end_reached;
+                secondDone.set_value();
+            };
+            const bool secondThreadStartsFirst = random() % 2 == 0;
+            std::jthread second;
+            if (secondThreadStartsFirst) second = std::jthread(callSecond);
+            std::jthread firstThread([&] {
+                VT_file_properties request = smallRequest();
+                firstResult = edit(items, firstOutput, request);
+            });
+            if (!secondThreadStartsFirst) second = std::jthread(callSecond);
+            firstThread.join();
+            if (!reached) firstWaits.set_value();
+        }
+        ASSERT_TRUE(reached);
+        EXPECT_EQ(firstResult, kSuccess);
+        EXPECT_EQ(secondResult, kWrongState);
+        EXPECT_EQ(endReachedMeanwhile, 0);
+        ffmpeg("-i '" + firstOutput + "' -f null -");
+        EXPECT_TRUE(contents(firstOutput) == alone);
+        if (secondPathTaken) {
+            EXPECT_EQ(readFile(secondOutput), unrelated);
+        } else {
+            EXPECT_FALSE(fileExists(secondOutput));
+        }
+    }
+    EXPECT_EQ(VT_end_flag, 0U);
+    ASSERT_EQ(edit(items), kSuccess);
+    EXPECT_TRUE(contents(output_) == alone);
 }
 
 }  // namespace

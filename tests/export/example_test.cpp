@@ -1,11 +1,15 @@
+#include <filesystem>
+
 #include "export_fixture.h"
 
 namespace nuvorel::test {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 CommandResult example(const std::string& arguments) {
     return run(NUVOREL_EXAMPLE " " + arguments);
@@ -41,13 +45,13 @@ TEST(Example, ExportsASummaryThatStartsAtTheSceneChange) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("clip.mp4@4000-6000"));
     EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 2, 0.2);
-    EXPECT_THAT(example("--summary 2 -o " + output + " missing.mp4").err, HasSubstr("a clip is missing"));
+    EXPECT_THAT(example("--summary 2 -o " + output + " missing.mp4").err, HasSubstr("missing.mp4 was not found"));
 }
 
 TEST(Example, SaysInOneLineWhyItFailed) {
     const CommandResult missing = example("-o " + scratchPath("out.mp4") + " missing.mp4");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_THAT(split(missing.err), ElementsAre(EndsWith("(result 44).")));
+    EXPECT_THAT(split(missing.err), ElementsAre(EndsWith("because missing.mp4 was not found.")));
 
     for (const char* arguments : {"", "clip.mp4", "-o out.mp4", "-o out.mp4 --fps 0 clip.mp4",
                                   "-o out.mp4 clip.mp4@9-3", "--colour", "clip.mp4 -o"}) {
@@ -56,6 +60,54 @@ TEST(Example, SaysInOneLineWhyItFailed) {
         EXPECT_THAT(split(wrong.err), ElementsAre(HasSubstr("--help")));
     }
     EXPECT_THAT(example("--help").out, HasSubstr("Usage:"));
+}
+
+TEST(Example, NamesTheFirstClipThatCannotBeUsedAndWhy) {
+    const std::string good = makeSmallClip("good.mp4", 0.5);
+    const std::string folder = scratchPath("folder.mp4");
+    std::filesystem::create_directory(folder);
+    const std::string deepFolder = scratchPath(std::string(150, 'd'));
+    std::filesystem::create_directory(deepFolder);
+    const std::string longPath = deepFolder + "/" + std::string(120, 'n') + ".mp4";
+    writeFile(longPath, readFile(good));
+    const std::string picture = "-f lavfi -i testsrc2=s=64x48:d=0.5 -c:v ";
+
+    const struct {
+        std::string clip;
+        std::string reason;  ///< What follows the clip's name.
+    } cases[] = {
+        {scratchPath("missing.mp4"), " was not found"},
+        {folder, " cannot be read (Is a directory)"},
+        {scratchFile("noise.mp4", randomBytes(4096)), " is not a media file"},
+        {makeMedia("mpeg2.mkv", picture + "mpeg2video"), " is mpeg2video, a codec that the engine does not decode"},
+        {makeMedia("theora.ogg", picture + "libtheora"), " is theora, a codec that the engine does not decode"},
+        {makeMedia("mpeg2.mpg", picture + "mpeg2video"), " is in a container that the engine does not read (.mpg)"},
+        {makeMedia("tone.mp3", "-f lavfi -i sine=d=0.5"), " has no video"},
+        {longPath, " is longer than 255 characters"},
+    };
+    const std::string output = scratchPath("out.mp4");
+    for (const auto& [clip, reason] : cases) {
+        const CommandResult result =
+            example("--size 64x48 -o " + output + " " + good + " " + clip + " " + scratchPath("also-missing.mp4"));
+        EXPECT_EQ(result.exitCode, 1) << clip;
+        EXPECT_THAT(split(result.err), ElementsAre(AllOf(HasSubstr(clip + reason), Not(HasSubstr("also-missing")))));
+        EXPECT_FALSE(fileExists(output));
+    }
+}
+
+TEST(Example, SaysWhichClipsLoseTheirSound) {
+    const std::string output = scratchPath("out.mp4");
+    for (const std::string codec : {"opus", "flac"}) {
+        const std::string clip =
+            makeMedia(codec + ".mkv", "-f lavfi -i testsrc2=s=64x48:d=1 -f lavfi -i sine=d=1 -c:a " +
+                                          (codec == "opus" ? "libopus" : codec));
+        const CommandResult result = example("--size 64x48 -o " + output + " " + clip);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_THAT(split(result.err), ElementsAre(HasSubstr(clip + " is exported silent: its sound is " + codec)));
+        const std::vector<int16_t> sound = decodeAudio(output);
+        ASSERT_FALSE(sound.empty());
+        EXPECT_LT(*std::max_element(sound.begin(), sound.end()), 16);
+    }
 }
 
 TEST(Example, StopsCleanlyOnAnInterrupt) {

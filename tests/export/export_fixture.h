@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nuvorel/host/media.h"
@@ -41,7 +42,9 @@ protected:
     }
 
     /// Exports `items` to output_ as request_ says.
-    uint32_t edit(std::vector<Item> items) {
+    uint32_t edit(std::vector<Item> items) { return edit(std::move(items), output_, request_); }
+
+    static uint32_t edit(std::vector<Item> items, const std::string& output, VT_file_properties& request) {
         std::vector<sElement> elements(items.size());
         for (size_t i = 0; i < items.size(); ++i) {
             elements[i].ElementType = items[i].type;
@@ -52,7 +55,7 @@ protected:
         }
         structTranscodeElement storyboard{};
         storyboard.pVideoElements = elements.empty() ? nullptr : elements.data();
-        return VT_Edit(&storyboard, output_.c_str(), &request_);
+        return VT_Edit(&storyboard, output.c_str(), &request);
     }
 
     void setSize(uint32_t width, uint32_t height) {

@@ -1,6 +1,7 @@
 // The export of a storyboard to an MP4/3GP file, and its control from other threads.
 //
-// One export runs at a time, after createPP has found a back end. Results are those of result_codes.h.
+// One export runs at a time, after createPP has found a back end: a VT_Edit called while another runs answers 51 at
+// once and touches nothing, neither the running export nor its own output. Results are those of result_codes.h.
 #pragma once
 
 #include <atomic>
@@ -23,7 +24,8 @@
 ///     also an input; MPEG-4 output; an item that ends at 0; a still behind a clip; no frame to write;
 ///   3 or 17 out of memory; 4 no encoder for that size; 5 an item's audio cannot be decoded; 10 no temporary directory;
 ///   19 converting or encoding failed; 21 or 35 writing or closing the file failed; 23 it could not be created;
-///   24 an encoder or an item's audio did not open; 28 or 29 stopped; 44 an item's file did not open.
+///   24 an encoder or an item's audio did not open; 28 or 29 stopped; 44 an item's file did not open; 51 another
+///   export was running.
 NUVOREL_API uint32_t VT_Edit(const structTranscodeElement* storyboard, const char* outputPath,
                              VT_file_properties* request);
 

@@ -23,6 +23,7 @@ std::atomic<WY_enumExportState> gExportState = WY_EXPORT_IDLE;
 std::mutex controlMutex;
 std::condition_variable exportEnded;
 uint32_t endedExports = 0;
+bool exportRunning = false;
 
 /// Outlives every export, because the application cannot know that one is about to end when it posts a pause.
 KrEventHandler& standingQueue() {
@@ -34,12 +35,16 @@ KrEventHandler& standingQueue() {
 
 RunningExport::RunningExport() {
     const std::lock_guard lock(controlMutex);
+    if (exportRunning) return;
+    exportRunning = claimed_ = true;
     vt_end_reached = 0;
     VT_end_flag = 0;
 }
 
 RunningExport::~RunningExport() {
+    if (!claimed_) return;
     const std::lock_guard lock(controlMutex);
+    exportRunning = false;
     vt_end_reached = 1;
     ++endedExports;
     exportEnded.notify_all();

@@ -7,13 +7,20 @@
 
 namespace nuvorel {
 
-/// An export is running for as long as this lives: earlier stop calls are forgotten, and later ones wait for its end.
+/// Claims the one export there can be, unless another has it. The claimed export runs for as long as this lives:
+/// earlier stop calls are forgotten, and later ones wait for its end. An unclaimed one changes nothing at all.
 class RunningExport {
 public:
     RunningExport();
     RunningExport(const RunningExport&) = delete;
     RunningExport& operator=(const RunningExport&) = delete;
     ~RunningExport();
+
+    /// @return false when another export was running: this call must leave at once.
+    bool claimed() const { return claimed_; }
+
+private:
+    bool claimed_ = false;
 };
 
 /// While this lives eventHdler is set and the state has left idle.

@@ -146,6 +146,7 @@ private:
 
 uint32_t VT_Edit(const structTranscodeElement* storyboard, const char* outputPath, VT_file_properties* request) {
     const RunningExport running;
+    if (!running.claimed()) return kWrongState;
     if (storyboard == nullptr || outputPath == nullptr || request == nullptr) return kBadArgument;
     const sElement* first = storyboard->pVideoElements;
     if (const uint32_t result = checkRequest(first, outputPath, *request); result != kSuccess) return result;
