@@ -4,12 +4,15 @@
 set -euo pipefail
 
 missing=()
+unpacked=()
 while read -r group packages; do
     [[ " $* " == *" $group "* ]] || continue
     for package in $packages; do
+        [[ $package != @* ]] || { unpacked+=("${package#@}"); continue; }
         [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
     done
 done <"$(dirname "$0")/packages.txt"
+for package in "${unpacked[@]}"; do "$(dirname "$0")/unpack-package.sh" "$package"; done
 ((${#missing[@]} > 0)) || exit 0
 
 echo "Installing ${missing[*]}"
