@@ -88,8 +88,9 @@ void scanWindows(const Cascade& cascade, GreyImage image, double smallest, doubl
         const IntegralImage integral(level);
         for (int y = 0; y + side <= level.height; ++y) {
             for (int x = 0; x + side <= level.width; ++x) {
-                if (cascade.accepts(integral, x, y))
+                if (cascade.accepts(integral, x, y)) {
                     accepted({(x + side / 2.0) * scale, (y + side / 2.0) * scale, side * scale});
+                }
             }
         }
     }
@@ -120,13 +121,13 @@ std::vector<Face> findFaces(const Cascade& cascade, GreyImage image, double smal
     // The grouping can split the hits of one face; it is the surest of its parts.
     std::vector<Window> taken;
     std::vector<Face> faces;
-    for (const auto& [window, confidence] : candidates) {
-        if (std::any_of(taken.begin(), taken.end(), [&](const Window& face) { return sameFace(face, window); })) {
-            continue;
-        }
-        taken.push_back(window);
+    for (const Candidate& candidate : candidates) {
+        const Window& box = candidate.window;
+        const auto near = [&box](const Window& face) { return sameFace(face, box); };
+        if (std::any_of(taken.begin(), taken.end(), near)) continue;
+        taken.push_back(box);
         faces.push_back(
-            {window.centreX, window.centreY + (kEyeLevel - 0.5) * window.side, kEyeDistance * window.side, confidence});
+            {box.centreX, box.centreY + (kEyeLevel - 0.5) * box.side, kEyeDistance * box.side, candidate.confidence});
     }
     return faces;
 }
