@@ -27,9 +27,9 @@ constexpr int kNearShift = 4;
 
 /// A face's evidence is how far the windows around it clear the cascade's last stage, added up over the picture
 /// and its mirror image: a frontal face is accepted both ways round, and at most neighbouring places and sizes.
-/// In real photographs without a face (text, engines, leaves, gravel, the moon, a cat) chance patterns reach 17 at
-/// most, while nine in ten of a set of portraits reach 20. This much makes it even odds, which puts the line of 0.4
-/// that callers draw at 20.
+/// In real photographs without a face (text, engines, leaves, gravel, the moon, a cat) chance patterns stay below 17,
+/// while nine in ten of a set of portraits reach 20; a lone round cell on a noisy ground can reach 25. This much
+/// makes it even odds, which puts the line of 0.4 that callers draw at 20.
 constexpr double kEvidenceAtEvenOdds = 30;
 
 bool sameFace(const Window& a, const Window& b) {
