@@ -15,7 +15,7 @@ if ! (cd "$scratch" && apt-get download -qq "$1" 2>/dev/null); then
     as_root=()
     ((EUID == 0)) || as_root=(sudo)
     "${as_root[@]}" apt-get update -qq
-    (cd "$scratch" && apt-get download -qq "$1" 2>/dev/null)
+    (cd "$scratch" && apt-get download -qq "$1")
 fi
 dpkg-deb -x "$scratch"/*.deb "$scratch/files"
 rm -rf "$folder"

@@ -151,10 +151,8 @@ TEST(FaceDetection, FindsTheAstronaut) {
     Drawing own(320, 320);
     own.pixels = greyPhoto("astronaut.png", 320, 320);
     Drawing fitted(320, 192);
-    const std::string grey = ffmpeg(format(
-        "-i %s -vf scale=1280:720:force_original_aspect_ratio=decrease,pad=1280:720:-1:-1,scale=320:192,format=gray "
-        "-f rawvideo -",
-        photoPath("astronaut.png").c_str()));
+    const std::string grey = ffmpeg(format("-i %s -vf %s,scale=320:192,format=gray -f rawvideo -",
+                                           photoPath("astronaut.png").c_str(), kFitInto720p));
     fitted.pixels.assign(grey.begin(), grey.end());
 
     const std::vector<uint32_t> large = scoresOf(own);
