@@ -12,12 +12,15 @@ installed() {
 }
 
 missing=()
+unpacked=()
 while read -r group packages; do
     [[ " $* " == *" $group "* ]] || continue
     for package in $packages; do
+        [[ $package != @* ]] || { unpacked+=("${package#@}"); continue; }
         installed "$package" || missing+=("$package")
     done
 done <"$(dirname "$0")/packages.txt"
+for package in "${unpacked[@]}"; do "$(dirname "$0")/unpack-package.sh" "$package"; done
 ((${#missing[@]} > 0)) || exit 0
 
 echo "Installing ${missing[*]}"

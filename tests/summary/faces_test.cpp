@@ -10,9 +10,11 @@
 #include "services/scope_exit.h"
 #include "summary/face_detection.h"
 #include "summary/face_workers.h"
+#include "summary/scene_scorer.h"
 #include "support/allocation_watch.h"
 #include "support/command.h"
 #include "support/log_capture.h"
+#include "support/photos.h"
 
 namespace nuvorel::test {
 namespace {
@@ -21,16 +23,34 @@ using ::testing::IsEmpty;
 
 constexpr const char* kModel = "/usr/share/bmd/RFFstd_501.bmd";
 
-/// @return the scores that the picture adds to a list: none or one.
+/// A face finder as the summarizer's workers make it, for grey pictures of one size.
+class Finder {
+public:
+    Finder(int width, int height) : pixels_(static_cast<size_t>(width) * height) {
+        EXPECT_EQ(tolv_vs_fd_initialize(width, height, kFaceLimit, &handle_), kSuccess);
+    }
+    Finder(const Finder&) = delete;
+    Finder& operator=(const Finder&) = delete;
+    ~Finder() { tolv_vs_fd_destroy(&handle_); }
+
+    /// @return the scores that the picture adds to a list: none or one.
+    std::vector<uint32_t> scores(std::span<const uint8_t> picture) {
+        EXPECT_EQ(picture.size(), pixels_);
+        FrameParams faces;
+        EXPECT_TRUE(handle_ != nullptr && picture.size() == pixels_ &&
+                    vs_vid_cal_face_detect_params(faces, picture.data(), 0, *handle_));
+        std::vector<uint32_t> scores;
+        for (const VsFrameParam& face : faces) scores.push_back(face.param);
+        return scores;
+    }
+
+private:
+    size_t pixels_;
+    VsFaceFinderHandle* handle_ = nullptr;
+};
+
 std::vector<uint32_t> scoresOf(const Drawing& picture) {
-    VsFaceFinderHandle* finder = nullptr;
-    EXPECT_EQ(tolv_vs_fd_initialize(picture.width, picture.height, kFaceLimit, &finder), kSuccess);
-    FrameParams faces;
-    EXPECT_TRUE(finder != nullptr && vs_vid_cal_face_detect_params(faces, picture.pixels.data(), 0, *finder));
-    tolv_vs_fd_destroy(&finder);
-    std::vector<uint32_t> scores;
-    for (const VsFrameParam& face : faces) scores.push_back(face.param);
-    return scores;
+    return Finder(picture.width, picture.height).scores(picture.pixels);
 }
 
 TEST(FaceDetection, ScoresTheWidestEyeDistance) {
@@ -68,6 +88,80 @@ TEST(FaceDetection, FindsNothingWhereThereIsNoFaceOfTheSizesAskedFor) {
         picture.pixels.assign(grey.begin(), grey.end());
         EXPECT_THAT(scoresOf(picture), IsEmpty()) << source;
     }
+}
+
+TEST(FaceDetection, FindsNineInTenRealFacesAndNothingElse) {
+    const std::vector<Bytes> portraits = portraitSet();
+    ASSERT_EQ(portraits.size(), 200U);
+    Bytes all;
+    for (const Bytes& portrait : portraits) all.insert(all.end(), portrait.begin(), portrait.end());
+    const std::string path = scratchFile("portraits", all);
+
+    // Analysis frames of 16:9, 4:3 and QCIF clips, each with the pictures grown to a side from small to large.
+    const struct {
+        int width;
+        int height;
+        int side;
+    } shows[] = {{320, 192, 48}, {320, 192, 96}, {320, 240, 64}, {176, 144, 128}};
+    for (const auto& [width, height, side] : shows) {
+        const std::string frames =
+            ffmpeg(format("-f rawvideo -pix_fmt gray -s %dx%d -i %s -vf scale=%d:%d,pad=%d:%d:-1:-1:color=gray "
+                          "-f rawvideo -",
+                          kPortraitSide, kPortraitSide, path.c_str(), side, side, width, height));
+        const auto frameBytes = static_cast<size_t>(width) * height;
+        ASSERT_EQ(frames.size(), portraits.size() * frameBytes);
+        Finder finder(width, height);
+        int faces = 0;
+        int others = 0;
+        for (size_t i = 0; i < portraits.size(); ++i) {
+            const auto* frame = reinterpret_cast<const uint8_t*>(frames.data()) + i * frameBytes;
+            if (!finder.scores({frame, frameBytes}).empty()) ++(i < portraits.size() / 2 ? faces : others);
+        }
+        EXPECT_GE(faces, 90) << width << "x" << height << ", " << side;
+        EXPECT_EQ(others, 0) << width << "x" << height << ", " << side;
+    }
+}
+
+/// @return the analysis frames of a still at the sizes of 16:9, 4:3 and QCIF clips, and of a clip of its own shape.
+std::vector<Drawing> analysisFramesOf(const std::string& name) {
+    const std::vector<std::string> size = split(probe(photoPath(name), "v", "stream=width,height").at(0), ',');
+    const AnalysisSize own = AnalysisSize::of(std::stoi(size.at(0)), std::stoi(size.at(1)));
+    std::vector<Drawing> frames;
+    std::string outputs;
+    for (const auto [width, height] : {AnalysisSize{320, 192}, AnalysisSize{320, 240}, AnalysisSize{176, 144}, own}) {
+        frames.emplace_back(width, height);
+        outputs += format(" -vf scale=%u:%u,format=gray -f rawvideo %s", width, height,
+                          scratchPath(format("%zu", frames.size())).c_str());
+    }
+    ffmpeg("-i " + photoPath(name) + outputs);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i].pixels = readFile(scratchPath(format("%zu", i + 1)));
+    return frames;
+}
+
+TEST(FaceDetection, FindsNoFaceInPhotographsWithoutOne) {
+    for (const char* name : kFacelessPhotographs) {
+        for (const Drawing& frame : analysisFramesOf(name)) {
+            EXPECT_THAT(scoresOf(frame), IsEmpty()) << name << " at " << frame.width << "x" << frame.height;
+        }
+    }
+}
+
+TEST(FaceDetection, FindsTheAstronaut) {
+    // At her own shape, and fitted into a 720p clip, whose frames are analysed at 320 x 192.
+    Drawing own(320, 320);
+    own.pixels = greyPhoto("astronaut.png", 320, 320);
+    Drawing fitted(320, 192);
+    const std::string grey = ffmpeg(format("-i %s -vf %s,scale=320:192,format=gray -f rawvideo -",
+                                           photoPath("astronaut.png").c_str(), kFitInto720p));
+    fitted.pixels.assign(grey.begin(), grey.end());
+
+    const std::vector<uint32_t> large = scoresOf(own);
+    const std::vector<uint32_t> small = scoresOf(fitted);
+    ASSERT_EQ(large.size(), 1U);
+    ASSERT_EQ(small.size(), 1U);
+    EXPECT_NEAR(large[0], 800, 200) << "her eyes are about a twelfth of the picture apart";
+    // There they are nearer than the 16 pixels that the finder looks for, which it takes for 16.
+    EXPECT_NEAR(small[0], 500, 50);
 }
 
 TEST(FaceDetection, RefusesAMissingOrDamagedModel) {

@@ -5,13 +5,16 @@
 #include "drawing.h"
 #include "nuvorel/WYVideoSummary.h"
 #include "services/scope_exit.h"
+#include "summary/WYVideoSummary/clip_analysis.h"
 #include "summary/WYVideoSummary/output_pass.h"
 #include "support/command.h"
+#include "support/photos.h"
 
 namespace nuvorel::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 class Procedural : public WithPostProcessing {};
 
@@ -80,6 +83,62 @@ TEST_F(Procedural, FindsAFaceInAClipThatWasShotUpright) {
     input.add(kVideoElement, makeMedia("upright.mp4", "-i " + sideways + " -c copy -metadata:s:v rotate=90"), 0, 30000);
     EXPECT_EQ(summarizeProcedurally(input, 4000, 50).pieces(), (Pieces{{0, 18000, 22000}}));
     EXPECT_EQ(summarizeProcedurally(input, 4000, 100).pieces(), (Pieces{{0, 8000, 12000}}));
+}
+
+/// @return the times of the samples of a ten-second clip of the photograph in which the analysis counts a face.
+std::vector<uint32_t> facesInAClipOf(const std::string& name, const std::string& shape) {
+    std::string clip = makeMedia("photograph.mp4", format("-loop 1 -framerate 2 -t 10 -i %s -vf '%s,format=yuv420p' "
+                                                          "-c:v libx264 -preset ultrafast -g 2",
+                                                          photoPath(name).c_str(), shape.c_str()));
+    const std::atomic state{SummarizerState::kRunning};
+    sElement item{};
+    item.ElementType = kVideoElement;
+    item.pcInpFileName = clip.data();
+    item.End_time = 10000;
+    ClipScores scores;
+    EXPECT_EQ(vs_vid_get_video_param({state, 100}, item, 4000, 10000, scores), kSuccess);
+    std::vector<uint32_t> times;
+    for (const VsFrameParam& face : scores.faces) times.push_back(face.frame_time);
+    return times;
+}
+
+TEST_F(Procedural, CountsNoFaceInClipsOfPhotographsWithoutOne) {
+    // Fitted into 720p, and at their own size, made even for the encoder.
+    const std::string shapes[] = {kFitInto720p, "scale=trunc(iw/2)*2:trunc(ih/2)*2"};
+    for (const char* name : kFacelessPhotographs) {
+        for (const std::string& shape : shapes)
+            EXPECT_THAT(facesInAClipOf(name, shape), IsEmpty()) << name << ", " << shape;
+    }
+    // Every second sample goes to the face finder.
+    EXPECT_THAT(facesInAClipOf("astronaut.png", kFitInto720p), ElementsAre(0, 2000, 4000, 6000, 8000));
+}
+
+/// Ten seconds each of coffee, a motorcycle, an astronaut and a cat, fitted into 720p, with sound.
+std::string fourPhotographs() {
+    std::string inputs;
+    std::string fitted;
+    int index = 0;
+    for (const char* name : {"coffee.png", "motorcycle_left.png", "astronaut.png", "chelsea.png"}) {
+        inputs += format("-loop 1 -framerate 25 -t 10 -i %s ", photoPath(name).c_str());
+        fitted += format("[%d]%s[v%d];", index, kFitInto720p, index);
+        ++index;
+    }
+    return makeMedia("photographs.mp4",
+                     inputs + "-f lavfi -i sine=d=40 -filter_complex '" + fitted +
+                         "[v0][v1][v2][v3]concat=n=4,format=yuv420p' -c:v libx264 -preset ultrafast -g 25 "
+                         "-c:a aac -shortest");
+}
+
+TEST_F(Procedural, KeepsTheSecondsOfTheOneFaceInAClipOfPhotographs) {
+    Storyboard input;
+    input.add(kVideoElement, fourPhotographs(), 0, 40000);
+    for (const uint32_t mode : {0, 50}) {
+        const Pieces pieces = summarizeProcedurally(input, 5000, mode).pieces();
+        ASSERT_EQ(pieces.size(), 1U) << mode;
+        EXPECT_GE(pieces[0].start, 20000U) << mode;
+        EXPECT_LE(pieces[0].end, 30000U) << mode;
+    }
+    EXPECT_EQ(summarizeProcedurally(input, 5000, 100).pieces(), (Pieces{{0, 0, 5000}}));
 }
 
 TEST_F(Procedural, KeepsEveryNarratedPart) {

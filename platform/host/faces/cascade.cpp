@@ -112,16 +112,18 @@ uint32_t Cascade::Grid::patternAt(const IntegralImage& image, int windowX, int w
            bit(0, 2) << 1 | bit(0, 1);
 }
 
-bool Cascade::accepts(const IntegralImage& image, int x, int y) const {
+std::optional<float> Cascade::margin(const IntegralImage& image, int x, int y) const {
+    float cleared = 0;
     for (const Stage& stage : stages_) {
         float sum = 0;
         for (const Vote& vote : stage.votes) {
             const uint32_t pattern = grids_[vote.grid].patternAt(image, x, y);
             sum += (vote.patterns[pattern / 32] >> (pattern % 32) & 1) != 0 ? vote.inSet : vote.notInSet;
         }
-        if (sum < stage.threshold) return false;
+        if (sum < stage.threshold) return std::nullopt;
+        cleared = sum - stage.threshold;
     }
-    return true;
+    return cleared;
 }
 
 }  // namespace nuvorel::host

@@ -19,7 +19,10 @@ public:
     int windowSize() const { return windowSize_; }
 
     /// The window whose top-left pixel is (`x`, `y`) must lie inside the image.
-    bool accepts(const IntegralImage& image, int x, int y) const;
+    bool accepts(const IntegralImage& image, int x, int y) const { return margin(image, x, y).has_value(); }
+
+    /// @return how far the votes of the last stage cleared its threshold, or nothing when a stage refuses the window.
+    std::optional<float> margin(const IntegralImage& image, int x, int y) const;
 
 private:
     /// A grid of 3 x 3 blocks. Its pattern has a bit for each outer block that is no darker than the middle one.

@@ -15,79 +15,120 @@ constexpr double kEyeLevel = 0.38;
 /// Windows show the same face when their centres are nearer than this part of the larger one's side.
 constexpr double kSameFace = 0.3;
 
-/// A face is accepted at many neighbouring places and sizes, a chance pattern at very few. This many make it even odds.
-/// Four are enough to pass 0.4, where callers draw the line: a tilted or badly lit face often gets no more.
-constexpr double kHitsAtEvenOdds = 5;
+/// A pattern that one window alone shows is not worth a closer look.
+constexpr int kLeastHits = 2;
 
-struct Box {
-    double centreX;
-    double centreY;
-    double side;
-};
+// The closer look at a candidate: windows this many sizes either way, each this much larger than the last, and
+// moved by up to this many of their own pixels in each direction. The scan's grid of sizes and places is too coarse
+// to tell a face from chance by its hits: a small face, or one between two of its sizes, gets as few as a pattern.
+constexpr int kNearSizes = 3;
+constexpr double kNearSizeStep = 1.05;
+constexpr int kNearShift = 4;
+
+/// A face's evidence is how far the windows around it clear the cascade's last stage, added up over the picture
+/// and its mirror image: a frontal face is accepted both ways round, and at most neighbouring places and sizes.
+/// In real photographs without a face (text, engines, leaves, gravel, the moon, a cat) chance patterns stay below 17,
+/// while nine in ten of a set of portraits reach 20; a lone round cell on a noisy ground can reach 25. This much
+/// makes it even odds, which puts the line of 0.4 that callers draw at 20.
+constexpr double kEvidenceAtEvenOdds = 30;
+
+bool sameFace(const Window& a, const Window& b) {
+    return std::hypot(a.centreX - b.centreX, a.centreY - b.centreY) < kSameFace * std::max(a.side, b.side);
+}
 
 /// The accepted windows of one face.
 class Cluster {
 public:
-    void add(const Box& box) {
-        sum_ = {sum_.centreX + box.centreX, sum_.centreY + box.centreY, sum_.side + box.side};
+    void add(const Window& window) {
+        sum_ = {sum_.centreX + window.centreX, sum_.centreY + window.centreY, sum_.side + window.side};
         ++hits_;
     }
 
-    bool takes(const Box& box) const {
-        const Box own = mean();
-        const double distance = std::hypot(box.centreX - own.centreX, box.centreY - own.centreY);
-        return distance < kSameFace * std::max(box.side, own.side);
-    }
-
-    Face face() const {
-        const Box box = mean();
-        return {box.centreX, box.centreY + (kEyeLevel - 0.5) * box.side, kEyeDistance * box.side,
-                hits_ / (hits_ + kHitsAtEvenOdds)};
-    }
+    int hits() const { return hits_; }
+    Window mean() const { return {sum_.centreX / hits_, sum_.centreY / hits_, sum_.side / hits_}; }
 
 private:
-    Box mean() const { return {sum_.centreX / hits_, sum_.centreY / hits_, sum_.side / hits_}; }
-
-    Box sum_{};
+    Window sum_{};
     int hits_ = 0;
 };
 
-/// Tries every window of `level`, which is the picture shrunk by `scale`.
-void searchLevel(const Cascade& cascade, const GreyImage& level, double scale, std::vector<Cluster>& clusters) {
-    const IntegralImage integral(level);
+/// @return the evidence for a face in `window`.
+double evidenceFor(const Cascade& cascade, const AreaSums& picture, const Window& window) {
     const int side = cascade.windowSize();
-    for (int y = 0; y + side <= level.height; ++y) {
-        for (int x = 0; x + side <= level.width; ++x) {
-            if (!cascade.accepts(integral, x, y)) continue;
-            const Box box{(x + side / 2.0) * scale, (y + side / 2.0) * scale, side * scale};
-            const auto home = std::find_if(clusters.begin(), clusters.end(),
-                                           [&](const Cluster& cluster) { return cluster.takes(box); });
-            (home != clusters.end() ? *home : clusters.emplace_back()).add(box);
+    const int span = side + 2 * kNearShift;
+    double evidence = 0;
+    for (int size = -kNearSizes; size <= kNearSizes; ++size) {
+        const double scale = window.side / side * std::pow(kNearSizeStep, size);
+        const double left = window.centreX - span / 2.0 * scale;
+        const double top = window.centreY - span / 2.0 * scale;
+        for (const bool mirrored : {false, true}) {
+            const IntegralImage near(picture.means(left, top, scale, span, mirrored));
+            for (int y = 0; y + side <= span; ++y) {
+                for (int x = 0; x + side <= span; ++x) evidence += cascade.margin(near, x, y).value_or(0);
+            }
         }
     }
+    return evidence;
 }
 
 }  // namespace
 
-std::vector<Face> findFaces(const Cascade& cascade, GreyImage image, double smallest, double largest) {
+void scanWindows(const Cascade& cascade, GreyImage image, double smallest, double largest,
+                 const std::function<void(const Window&)>& accepted) {
     const int width = image.width;
     const int height = image.height;
-    const double windowEyes = kEyeDistance * cascade.windowSize();
-
-    std::vector<Cluster> clusters;
-    double scale = std::max(1.0, smallest / windowEyes);
-    for (; scale * windowEyes <= largest && scale * cascade.windowSize() <= std::min(width, height);
-         scale *= kScaleStep) {
+    const int side = cascade.windowSize();
+    const double windowEyes = kEyeDistance * side;
+    for (double scale = std::max(1.0, smallest / windowEyes);
+         scale * windowEyes <= largest && scale * side <= std::min(width, height); scale *= kScaleStep) {
         const int levelWidth = static_cast<int>(std::lround(width / scale));
         const int levelHeight = static_cast<int>(std::lround(height / scale));
         while (image.width > 2 * levelWidth) image = image.resized((image.width + 1) / 2, (image.height + 1) / 2);
-        searchLevel(cascade, image.resized(levelWidth, levelHeight), scale, clusters);
+        const GreyImage level = image.resized(levelWidth, levelHeight);
+        const IntegralImage integral(level);
+        for (int y = 0; y + side <= level.height; ++y) {
+            for (int x = 0; x + side <= level.width; ++x) {
+                if (cascade.accepts(integral, x, y)) {
+                    accepted({(x + side / 2.0) * scale, (y + side / 2.0) * scale, side * scale});
+                }
+            }
+        }
     }
+}
 
-    std::vector<Face> faces(clusters.size());
-    std::transform(clusters.begin(), clusters.end(), faces.begin(), [](const Cluster& each) { return each.face(); });
-    std::stable_sort(faces.begin(), faces.end(),
-                     [](const Face& a, const Face& b) { return a.confidence > b.confidence; });
+std::vector<Face> findFaces(const Cascade& cascade, GreyImage image, double smallest, double largest) {
+    const AreaSums picture(image);
+    std::vector<Cluster> clusters;
+    scanWindows(cascade, std::move(image), smallest, largest, [&clusters](const Window& window) {
+        const auto home = std::find_if(clusters.begin(), clusters.end(),
+                                       [&](const Cluster& cluster) { return sameFace(cluster.mean(), window); });
+        (home != clusters.end() ? *home : clusters.emplace_back()).add(window);
+    });
+
+    struct Candidate {
+        Window window;
+        double confidence;
+    };
+    std::vector<Candidate> candidates;
+    for (const Cluster& cluster : clusters) {
+        if (cluster.hits() < kLeastHits) continue;
+        const double evidence = evidenceFor(cascade, picture, cluster.mean());
+        candidates.push_back({cluster.mean(), evidence / (evidence + kEvidenceAtEvenOdds)});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.confidence > b.confidence; });
+
+    // The grouping can split the hits of one face; it is the surest of its parts.
+    std::vector<Window> taken;
+    std::vector<Face> faces;
+    for (const Candidate& candidate : candidates) {
+        const Window& box = candidate.window;
+        const auto near = [&box](const Window& face) { return sameFace(face, box); };
+        if (std::any_of(taken.begin(), taken.end(), near)) continue;
+        taken.push_back(box);
+        faces.push_back(
+            {box.centreX, box.centreY + (kEyeLevel - 0.5) * box.side, kEyeDistance * box.side, candidate.confidence});
+    }
     return faces;
 }
 
