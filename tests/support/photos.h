@@ -19,22 +19,12 @@ Bytes greyPhoto(const std::string& name, int width, int height);
 std::vector<Bytes> portraitSet();
 inline constexpr int kPortraitSide = 25;
 
-/// Photographs without a human face. Not among them: coins.png, whose coins bear heads; camera.png, which shows a man;
-/// cell.png, whose one round cell on a noisy ground the face finder takes for a face in some frames of a clip of it.
-inline constexpr const char* kFacelessPhotographs[] = {"brick.png",
-                                                       "chelsea.png",
-                                                       "coffee.png",
-                                                       "grass.png",
-                                                       "gravel.png",
-                                                       "horse.png",
-                                                       "hubble_deep_field.jpg",
-                                                       "ihc.png",
-                                                       "moon.png",
-                                                       "motorcycle_left.png",
-                                                       "motorcycle_right.png",
-                                                       "page.png",
-                                                       "retina.jpg",
-                                                       "rocket.jpg"};
+/// Photographs without a human face. Not among them: coins.png, whose coins bear heads; camera.png, which shows a man.
+inline constexpr const char* kFacelessPhotographs[] = {
+    "brick.png", "cell.png",   "chelsea.png",         "coffee.png",
+    "grass.png", "gravel.png", "horse.png",           "hubble_deep_field.jpg",
+    "ihc.png",   "moon.png",   "motorcycle_left.png", "motorcycle_right.png",
+    "page.png",  "retina.jpg", "rocket.jpg"};
 
 /// The ffmpeg filter that fits a picture into a 720p frame, as a clip of photographs shows them.
 inline constexpr const char* kFitInto720p =

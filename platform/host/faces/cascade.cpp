@@ -11,6 +11,10 @@ constexpr int kLargestWindow = 256;
 /// A threshold is the exact sum of some face's votes, which must pass in whatever order they are added.
 constexpr float kThresholdMargin = 1e-5F;
 
+/// A second pattern beside the first starts this many bits up.
+constexpr int kPatternBits = 8;
+constexpr uint32_t kPatternMask = (1U << kPatternBits) - 1;
+
 }  // namespace
 
 /// Goes forward through the text. The file's elements come in a fixed order, so their nesting needs no attention.
@@ -98,7 +102,8 @@ bool Cascade::readGrids(Reader& reader) {
     return reader.skipPast("</features>");
 }
 
-uint32_t Cascade::Grid::patternAt(const IntegralImage& image, int windowX, int windowY) const {
+template <class Compare>
+uint32_t Cascade::Grid::patternOf(const IntegralImage& image, int windowX, int windowY, Compare compare) const {
     const uint32_t* origin = image.at(windowX + x, windowY + y);
     const int down = blockHeight * image.stride();
     const auto block = [&](int column, int row) {
@@ -106,24 +111,52 @@ uint32_t Cascade::Grid::patternAt(const IntegralImage& image, int windowX, int w
         return corner[0] - corner[blockWidth] - corner[down] + corner[down + blockWidth];
     };
     const uint32_t middle = block(1, 1);
-    const auto bit = [&](int column, int row) { return static_cast<uint32_t>(block(column, row) >= middle); };
+    const auto bit = [&](int column, int row) { return compare(block(column, row), middle); };
     // Clockwise from the top left.
     return bit(0, 0) << 7 | bit(1, 0) << 6 | bit(2, 0) << 5 | bit(2, 1) << 4 | bit(2, 2) << 3 | bit(1, 2) << 2 |
            bit(0, 2) << 1 | bit(0, 1);
 }
 
-std::optional<float> Cascade::margin(const IntegralImage& image, int x, int y) const {
+uint32_t Cascade::Grid::patternAt(const IntegralImage& image, int windowX, int windowY) const {
+    return patternOf(image, windowX, windowY,
+                     [](uint32_t block, uint32_t middle) { return static_cast<uint32_t>(block >= middle); });
+}
+
+float Cascade::Vote::leastValue(uint32_t pattern, uint32_t unsure) const {
+    const bool taken = takes(pattern);
+    for (uint32_t change = unsure; change != 0; change = (change - 1) & unsure) {
+        if (takes(pattern ^ change) != taken) return std::min(inSet, notInSet);
+    }
+    return value(pattern);
+}
+
+template <class ValueOf>
+std::optional<float> Cascade::clearance(ValueOf valueOf) const {
     float cleared = 0;
     for (const Stage& stage : stages_) {
         float sum = 0;
-        for (const Vote& vote : stage.votes) {
-            const uint32_t pattern = grids_[vote.grid].patternAt(image, x, y);
-            sum += (vote.patterns[pattern / 32] >> (pattern % 32) & 1) != 0 ? vote.inSet : vote.notInSet;
-        }
+        for (const Vote& vote : stage.votes) sum += valueOf(vote);
         if (sum < stage.threshold) return std::nullopt;
         cleared = sum - stage.threshold;
     }
     return cleared;
+}
+
+std::optional<float> Cascade::margin(const IntegralImage& image, int x, int y) const {
+    return clearance([&](const Vote& vote) { return vote.value(grids_[vote.grid].patternAt(image, x, y)); });
+}
+
+std::optional<float> Cascade::sureMargin(const IntegralImage& image, int x, int y, uint32_t tolerance) const {
+    return clearance([&](const Vote& vote) {
+        const Grid& grid = grids_[vote.grid];
+        const uint32_t slack = tolerance * static_cast<uint32_t>(grid.blockWidth * grid.blockHeight);
+        // The pattern in the low byte, and which of its bits are unsure in the next.
+        const uint32_t both = grid.patternOf(image, x, y, [slack](uint32_t block, uint32_t middle) {
+            const uint32_t apart = block > middle ? block - middle : middle - block;
+            return static_cast<uint32_t>(block >= middle) | static_cast<uint32_t>(apart < slack) << kPatternBits;
+        });
+        return vote.leastValue(both & kPatternMask, both >> kPatternBits);
+    });
 }
 
 }  // namespace nuvorel::host

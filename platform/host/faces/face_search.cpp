@@ -25,12 +25,17 @@ constexpr int kNearSizes = 3;
 constexpr double kNearSizeStep = 1.05;
 constexpr int kNearShift = 4;
 
-/// A face's evidence is how far the windows around it clear the cascade's last stage, added up over the picture
-/// and its mirror image: a frontal face is accepted both ways round, and at most neighbouring places and sizes.
-/// In real photographs without a face (text, engines, leaves, gravel, the moon, a cat) chance patterns stay below 17,
-/// while nine in ten of a set of portraits reach 20; a lone round cell on a noisy ground can reach 25. This much
-/// makes it even odds, which puts the line of 0.4 that callers draw at 20.
-constexpr double kEvidenceAtEvenOdds = 30;
+/// Blocks whose means are less than this many grey levels apart are a tie within the rounding of the pixels, which
+/// noise, or the coding of a clip, decides either way. Inside a smooth bright shape, such as a cell under the
+/// microscope, the patterns of a face can come from such ties alone.
+constexpr uint32_t kTie = 1;
+
+/// A face's evidence is how far the windows around it clear the cascade's last stage whichever way their ties go,
+/// added up over the picture and its mirror image: a frontal face is accepted both ways round, and at most
+/// neighbouring places and sizes. In real photographs without a face (text, engines, leaves, gravel, the moon, a cat,
+/// a cell) chance patterns stay below 6, while more than nine in ten of a set of portraits reach 8. This much makes
+/// it even odds, which puts the line of 0.4 that callers draw at 8.
+constexpr double kEvidenceAtEvenOdds = 12;
 
 bool sameFace(const Window& a, const Window& b) {
     return std::hypot(a.centreX - b.centreX, a.centreY - b.centreY) < kSameFace * std::max(a.side, b.side);
@@ -64,7 +69,7 @@ double evidenceFor(const Cascade& cascade, const AreaSums& picture, const Window
         for (const bool mirrored : {false, true}) {
             const IntegralImage near(picture.means(left, top, scale, span, mirrored));
             for (int y = 0; y + side <= span; ++y) {
-                for (int x = 0; x + side <= span; ++x) evidence += cascade.margin(near, x, y).value_or(0);
+                for (int x = 0; x + side <= span; ++x) evidence += cascade.sureMargin(near, x, y, kTie).value_or(0);
             }
         }
     }
