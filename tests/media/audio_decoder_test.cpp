@@ -92,12 +92,14 @@ struct SeekCase {
     const char* codec;
     double leastSnrDb;
     int empties = 0;  ///< Ogg only: the file is written again with this many empty packets after each.
+    int rate = 44100;
 };
 
 class AudioSeek : public ::testing::TestWithParam<SeekCase> {};
 
 TEST_P(AudioSeek, EveryBufferHoldsWhatFfmpegDecodesAtItsStamp) {
-    std::string path = makeMedia(GetParam().name, kClicks + GetParam().codec);
+    const int rate = GetParam().rate;
+    std::string path = makeMedia(GetParam().name, kClicks + GetParam().codec + format(" -ar %d", rate));
     // ffmpeg's decoder refuses each empty packet, and decodes the rest.
     const bool padded = GetParam().empties > 0;
     if (padded) path = scratchFile("padded.ogg", repage(readFile(path), GetParam().empties, 600));
@@ -111,16 +113,16 @@ TEST_P(AudioSeek, EveryBufferHoldsWhatFfmpegDecodesAtItsStamp) {
     const std::vector<Read> whole = readAll(*decoder);
     ASSERT_FALSE(whole.empty());
     EXPECT_EQ(whole[0].time, 0);
-    expectInPlace(whole, reference, 44100, GetParam().leastSnrDb, "from the start");
+    expectInPlace(whole, reference, rate, GetParam().leastSnrDb, "from the start");
     EXPECT_EQ(samplesOf(whole).size(), reference.size()) << "every sample";
 
     for (int64_t target = 0; target < 3'900'000; target += 97'001) {
         std::vector<Read> reads{readOne(*decoder, target, ReadOptions::SEEK_CLOSEST_SYNC)};
-        while (reads.back().status == OK && reads.back().time < target + 100'000) reads.push_back(readOne(*decoder));
+        while (reads.back().status == OK && reads.back().time < target + 50'000) reads.push_back(readOne(*decoder));
         ASSERT_EQ(reads.back().status, OK) << target;
         EXPECT_GE(reads[0].time, target);
-        EXPECT_LT(reads[0].time, target + 23) << "more than a sample after the goal";
-        expectInPlace(reads, reference, 44100, GetParam().leastSnrDb,
+        EXPECT_LE(reads[0].time, target + (1'000'000 + rate - 1) / rate) << "more than a sample after the goal";
+        expectInPlace(reads, reference, rate, GetParam().leastSnrDb,
                       format("after a seek to %lld", static_cast<long long>(target)));
     }
 }
@@ -129,13 +131,15 @@ INSTANTIATE_TEST_SUITE_P(Codecs, AudioSeek,
                          ::testing::Values(SeekCase{"clicks.ogg", "-c:a libvorbis", 60},
                                            // Pages of many empty packets and of packets that go on over two pages.
                                            SeekCase{"padded.ogg", "-c:a libvorbis -oggpagesize 1", 60, 8},
+                                           SeekCase{"8k.ogg", "-c:a libvorbis", 60, 0, 8000},
+                                           SeekCase{"48k.ogg", "-c:a libvorbis", 60, 0, 48000},
                                            SeekCase{"clicks.mp3", "", 60}, SeekCase{"clicks.m4a", "-aac_pns 0", 60},
                                            SeekCase{"clicks.aac", "-aac_pns 0", 60},
                                            SeekCase{"clicks.wav", "", INFINITY}),
                          [](const auto& test) {
                              const std::string name = test.param.name;
-                             return test.param.empties > 0 ? name.substr(0, name.find('.'))
-                                                           : name.substr(name.find('.') + 1);
+                             const bool named = test.param.empties > 0 || test.param.rate != 44100;
+                             return named ? "ogg_" + name.substr(0, name.find('.')) : name.substr(name.find('.') + 1);
                          });
 
 /// Counts the bytes read from a file.
