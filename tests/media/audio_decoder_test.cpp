@@ -127,20 +127,25 @@ TEST_P(AudioSeek, EveryBufferHoldsWhatFfmpegDecodesAtItsStamp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, AudioSeek,
-                         ::testing::Values(SeekCase{"clicks.ogg", "-c:a libvorbis", 60},
-                                           // Pages of many empty packets and of packets that go on over two pages.
-                                           SeekCase{"padded.ogg", "-c:a libvorbis -oggpagesize 1", 60, 8},
-                                           SeekCase{"8k.ogg", "-c:a libvorbis", 60, 0, 8000},
-                                           SeekCase{"48k.ogg", "-c:a libvorbis", 60, 0, 48000},
-                                           SeekCase{"clicks.mp3", "", 60}, SeekCase{"clicks.m4a", "-aac_pns 0", 60},
-                                           SeekCase{"clicks.aac", "-aac_pns 0", 60},
-                                           SeekCase{"clicks.wav", "", INFINITY}),
-                         [](const auto& test) {
-                             const std::string name = test.param.name;
-                             const bool named = test.param.empties > 0 || test.param.rate != 44100;
-                             return named ? "ogg_" + name.substr(0, name.find('.')) : name.substr(name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Codecs, AudioSeek,
+    ::testing::Values(SeekCase{"clicks.ogg", "-c:a libvorbis", 60},
+                      // Pages of many empty packets and of packets that go on over two pages.
+                      SeekCase{"padded.ogg", "-c:a libvorbis -oggpagesize 1", 60, 8},
+                      SeekCase{"8k.ogg", "-c:a libvorbis", 60, 0, 8000},
+                      // Among pages of pictures.
+                      SeekCase{"vp8.ogg",
+                               "-f lavfi -i testsrc2=s=64x48:r=25:d=4 -map 0 -map 1 -c:a libvorbis "
+                               "-c:v libvpx",
+                               60, 0, 32000},
+                      SeekCase{"48k.ogg", "-c:a libvorbis", 60, 0, 48000}, SeekCase{"clicks.mp3", "", 60},
+                      SeekCase{"clicks.m4a", "-aac_pns 0", 60}, SeekCase{"clicks.aac", "-aac_pns 0", 60},
+                      SeekCase{"clicks.wav", "", INFINITY}),
+    [](const auto& test) {
+        const std::string name = test.param.name;
+        const bool named = test.param.empties > 0 || test.param.rate != 44100;
+        return named ? "ogg_" + name.substr(0, name.find('.')) : name.substr(name.find('.') + 1);
+    });
 
 /// Counts the bytes read from a file.
 struct CountingFile : DataSource {
