@@ -14,8 +14,8 @@ namespace nuvorel::host {
 /// and before it. libavformat works out a time for each packet from the durations that it expects of them, which can
 /// be wrong by seconds, for instance among the empty packets that some writers pad their pages with. So this reads the
 /// header of each page itself and counts the packets that libavformat gives against its segment table: the packet
-/// after the last one that ends on a page starts at that page's granule position. Any that does not match the table
-/// ends the count until the next restart.
+/// after the last one that ends on a page starts at that page's granule position. A packet that does not match the
+/// table tells nothing, nor do the rest of its page.
 class OggClock {
 public:
     explicit OggClock(sp<DataSource> file) : file_(std::move(file)) {}
