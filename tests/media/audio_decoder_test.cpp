@@ -1,4 +1,7 @@
+#include <random>
+
 #include "media/framework.h"
+#include "media/ogg_pages.h"
 #include "support/signal.h"
 
 namespace nuvorel::test {
@@ -88,40 +91,101 @@ struct SeekCase {
     const char* name;
     const char* codec;
     double leastSnrDb;
+    int empties = 0;  ///< Ogg only: the file is written again with this many empty packets after each.
+    int rate = 44100;
 };
 
 class AudioSeek : public ::testing::TestWithParam<SeekCase> {};
 
 TEST_P(AudioSeek, EveryBufferHoldsWhatFfmpegDecodesAtItsStamp) {
-    const std::string path = makeMedia(GetParam().name, kClicks + GetParam().codec);
-    const Pcm reference = decodeAudio(path);
+    const int rate = GetParam().rate;
+    std::string path = makeMedia(GetParam().name, kClicks + GetParam().codec + format(" -ar %d", rate));
+    // ffmpeg's decoder refuses each empty packet, and decodes the rest.
+    const bool padded = GetParam().empties > 0;
+    if (padded) path = scratchFile("padded.ogg", repage(readFile(path), GetParam().empties, 600));
+    const Pcm reference = decodeAudio(path, padded ? "-v fatal -max_error_rate 1" : "");
+    if (padded) {
+        const std::vector<std::string> sizes = probe(path, "a", "packet=size");
+        EXPECT_GT(std::count(sizes.begin(), sizes.end(), "0"), static_cast<std::ptrdiff_t>(sizes.size() * 4 / 5));
+    }
     const sp<MediaSource> decoder = openDecoded(path);
     ASSERT_TRUE(decoder);
     const std::vector<Read> whole = readAll(*decoder);
     ASSERT_FALSE(whole.empty());
     EXPECT_EQ(whole[0].time, 0);
-    expectInPlace(whole, reference, 44100, GetParam().leastSnrDb, "from the start");
+    expectInPlace(whole, reference, rate, GetParam().leastSnrDb, "from the start");
+    EXPECT_EQ(samplesOf(whole).size(), reference.size()) << "every sample";
 
     for (int64_t target = 0; target < 3'900'000; target += 97'001) {
         std::vector<Read> reads{readOne(*decoder, target, ReadOptions::SEEK_CLOSEST_SYNC)};
-        while (reads.back().status == OK && reads.back().time < target + 100'000) reads.push_back(readOne(*decoder));
+        while (reads.back().status == OK && reads.back().time < target + 50'000) reads.push_back(readOne(*decoder));
         ASSERT_EQ(reads.back().status, OK) << target;
         EXPECT_GE(reads[0].time, target);
-        EXPECT_LT(reads[0].time, target + 23) << "more than a sample after the goal";
-        expectInPlace(reads, reference, 44100, GetParam().leastSnrDb,
+        EXPECT_LE(reads[0].time, target + (1'000'000 + rate - 1) / rate) << "more than a sample after the goal";
+        expectInPlace(reads, reference, rate, GetParam().leastSnrDb,
                       format("after a seek to %lld", static_cast<long long>(target)));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, AudioSeek,
-                         ::testing::Values(SeekCase{"clicks.ogg", "-c:a libvorbis", 60}, SeekCase{"clicks.mp3", "", 60},
-                                           SeekCase{"clicks.m4a", "-aac_pns 0", 60},
-                                           SeekCase{"clicks.aac", "-aac_pns 0", 60},
-                                           SeekCase{"clicks.wav", "", INFINITY}),
-                         [](const auto& test) {
-                             std::string name = test.param.name;
-                             return name.substr(name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Codecs, AudioSeek,
+    ::testing::Values(SeekCase{"clicks.ogg", "-c:a libvorbis", 60},
+                      // Pages of many empty packets and of packets that go on over two pages.
+                      SeekCase{"padded.ogg", "-c:a libvorbis -oggpagesize 1", 60, 8},
+                      SeekCase{"8k.ogg", "-c:a libvorbis", 60, 0, 8000},
+                      // Among pages of pictures.
+                      SeekCase{"vp8.ogg",
+                               "-f lavfi -i testsrc2=s=64x48:r=25:d=4 -map 0 -map 1 -c:a libvorbis "
+                               "-c:v libvpx",
+                               60, 0, 32000},
+                      SeekCase{"48k.ogg", "-c:a libvorbis", 60, 0, 48000}, SeekCase{"clicks.mp3", "", 60},
+                      SeekCase{"clicks.m4a", "-aac_pns 0", 60}, SeekCase{"clicks.aac", "-aac_pns 0", 60},
+                      SeekCase{"clicks.wav", "", INFINITY}),
+    [](const auto& test) {
+        const std::string name = test.param.name;
+        const bool named = test.param.empties > 0 || test.param.rate != 44100;
+        return named ? "ogg_" + name.substr(0, name.find('.')) : name.substr(name.find('.') + 1);
+    });
+
+/// Counts the bytes read from a file.
+struct CountingFile : DataSource {
+    explicit CountingFile(const std::string& path) : file(DataSource::CreateFromURI(path.c_str())) {}
+    int64_t readAt(int64_t offset, void* data, size_t count) override {
+        const int64_t read = file->readAt(offset, data, count);
+        bytes += std::max<int64_t>(read, 0);
+        return read;
+    }
+    int64_t size() override { return file->size(); }
+    sp<DataSource> file;
+    int64_t bytes = 0;
+};
+
+TEST(AudioDecoder, AnOggSeekReadsAboutAsMuchInALongFileAsInAShortOne) {
+    const std::string minute = makeMedia(
+        "minute.ogg", "-f lavfi -i 'aevalsrc=0.3*sin(900*t*t+600*t)|0.3*sin(400*t*t):s=44100:d=60' -c:a libvorbis");
+    const std::string tenMinutes = makeMedia("ten.ogg", "-stream_loop 9 -i " + minute + " -c copy");
+    const auto bytesPerSeek = [](const std::string& path, int64_t length) {
+        const sp<CountingFile> file = new CountingFile(path);
+        const sp<MediaSource> decoder = makeCodec(MediaExtractor::Create(file)->getTrack(0));
+        decoder->start();
+        std::mt19937 random(24);
+        std::uniform_int_distribution<int64_t> place(0, length - 1'000'000);
+        constexpr int kSeeks = 20;
+        int64_t bytes = 0;
+        for (int i = 0; i < kSeeks; ++i) {
+            const int64_t target = place(random);
+            const int64_t before = file->bytes;
+            const Read read = readOne(*decoder, target, ReadOptions::SEEK_CLOSEST_SYNC);
+            bytes += file->bytes - before;
+            EXPECT_GE(read.time, target);
+            EXPECT_LT(read.time, target + 23);
+        }
+        return bytes / kSeeks;
+    };
+    const int64_t inAMinute = bytesPerSeek(minute, 60'000'000);
+    const int64_t inTen = bytesPerSeek(tenMinutes, 600'000'000);
+    EXPECT_LT(inTen, 2 * inAMinute) << inAMinute;
+}
 
 TEST(AudioDecoder, PutsAStreamThatStartsBeforeZeroOnTheVideosOrigin) {
     // At 32 kHz an AAC frame lasts exactly 32 ms, so that Matroska's millisecond stamps are exact. The sound starts at

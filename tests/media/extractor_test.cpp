@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Containers, SyncSeek,
                                            std::pair{"a.mkv", "-bf 3 -sc_threshold 0"},
                                            std::pair{"a.flv", "-c:v libx264 -bf 3 -sc_threshold 0"},
                                            std::pair{"a.avi", "-c:v mpeg4"}, std::pair{"a.wmv", "-c:v wmv2"},
-                                           std::pair{"a.webm", "-c:v libvpx -keyint_min 50 -live 1"}));
+                                           std::pair{"a.webm", "-c:v libvpx -keyint_min 50 -live 1"},
+                                           std::pair{"a.ogg", "-c:v libvpx -keyint_min 50"}));
 
 TEST(Extractor, TellsAFailedReadOnceAndIsRevivedByASeek) {
     struct FailingFile : DataSource {

@@ -12,6 +12,7 @@ enum : uint32_t {
     kKeyExtradata = fourCharacterCode("~ext"),
     kKeyPacketFields = fourCharacterCode("~pkt"),
     kKeyFirstSideData = fourCharacterCode("~sd\0"),  ///< The kind of side data is added to it.
+    kKeyTimedByPages = fourCharacterCode("~pag"),
 };
 
 constexpr AVPacketSideDataType kSideDataForDecoders[] = {AV_PKT_DATA_PALETTE, AV_PKT_DATA_NEW_EXTRADATA,
@@ -99,6 +100,14 @@ void attachCodecParameters(MetaData& format, const AVCodecParameters& parameters
     };
     format.setData(kKeyCodecFields, kKeyCodecFields, &fields, sizeof fields);
     format.setData(kKeyExtradata, kKeyExtradata, parameters.extradata, parameters.extradata_size);
+}
+
+void markTimedByPages(MetaData& format) {
+    format.setInt32(kKeyTimedByPages, 1);
+}
+
+bool isTimedByPages(const MetaData& format) {
+    return format.int32Or(kKeyTimedByPages, 0) != 0;
 }
 
 CodecContext openDecoder(const MetaData& format) {

@@ -8,6 +8,11 @@ namespace nuvorel::host {
 
 void attachCodecParameters(MetaData& format, const AVCodecParameters& parameters);
 
+/// Marks a track whose samples carry a time only where the container says exactly where their sound starts: any
+/// other has none, and is placed by the count of what comes before it.
+void markTimedByPages(MetaData& format);
+bool isTimedByPages(const MetaData& format);
+
 /// @return an open decoder that works in microseconds; null when the format is no track's or the codec refuses it.
 CodecContext openDecoder(const MetaData& format);
 

@@ -10,6 +10,9 @@ namespace {
 /// Decoded and dropped before a seek's goal: enough for MPEG audio's bit reservoir at the lowest rates.
 constexpr int64_t kPreRoll = 500'000;
 
+/// More than a page of Ogg can hold.
+constexpr size_t kMostFramesOfAPage = 256;
+
 /// Of each buffer that fills a gap.
 constexpr int64_t kSilenceSamples = 1024;
 
@@ -46,7 +49,9 @@ sp<MediaSource> AudioDecoder::create(const sp<MetaData>& format, const sp<MediaS
 }
 
 AudioDecoder::AudioDecoder(sp<MetaData> inputFormat, sp<MediaSource> source, CodecContext codec)
-    : Decoder(std::move(source), std::move(codec)), inputFormat_(std::move(inputFormat)) {
+    : Decoder(std::move(source), std::move(codec)),
+      inputFormat_(std::move(inputFormat)),
+      timedByPages_(isTimedByPages(*inputFormat_)) {
     describeOutput(inputFormat_->int32Or(kKeySampleRate, 0), inputFormat_->int32Or(kKeyChannelCount, 0));
 }
 
@@ -63,6 +68,16 @@ void AudioDecoder::describeOutput(int sampleRate, int channels) {
 }
 
 MediaSource::ReadOptions AudioDecoder::prepareSeek(int64_t time, ReadOptions::SeekMode) {
+    goal_ = std::max<int64_t>(time, 0);
+    position_ = firstSampleFrom(*goal_, sampleRate_);
+    fillsAnyGap_ = *goal_ > 0;  // a seek to 0 repeats what the first read gave
+    restartFrom(std::max<int64_t>(std::min(time, inputFormat_->int64Or(kKeyDuration, time)) - kPreRoll, 0));
+    ReadOptions options;
+    options.setSeekTo(sourceTime_, ReadOptions::SEEK_PREVIOUS_SYNC);
+    return options;
+}
+
+void AudioDecoder::restartFrom(int64_t time) {
     // A flush leaves noise generators and some filters as they are, so the same place would sound different each time.
     if (CodecContext fresh = openDecoder(*inputFormat_)) {
         codec_ = std::move(fresh);
@@ -71,19 +86,25 @@ MediaSource::ReadOptions AudioDecoder::prepareSeek(int64_t time, ReadOptions::Se
     }
     amrFrames_.clear();
     frame_.reset();
-    goal_ = std::max<int64_t>(time, 0);
     run_.restart();
-    position_ = firstSampleFrom(*goal_, sampleRate_);
-    fillsAnyGap_ = *goal_ > 0;  // a seek to 0 repeats what the first read gave
-    nextTime_ = std::max<int64_t>(std::min(time, inputFormat_->int64Or(kKeyDuration, time)) - kPreRoll, 0);
-    ReadOptions options;
-    options.setSeekTo(nextTime_, ReadOptions::SEEK_PREVIOUS_SYNC);
-    return options;
+    waiting_.clear();
+    nextStart_.reset();
+    submittedStart_ = AV_NOPTS_VALUE;
+    endStatus_ = OK;
+    nextTime_ = time;
+    sourceTime_ = time;
+}
+
+void AudioDecoder::readEarlier() {
+    const int64_t back = std::max(kPreRoll, 2 * (goal_.value_or(0) - sourceTime_));
+    restartFrom(std::max<int64_t>(sourceTime_ - back, 0));
+    seekSource(sourceTime_);
 }
 
 // libavcodec rejects AMR-NB's comfort-noise and no-data frames, and with them the rest of their sample. So it gets one
 // frame at a time, and the pauses become silence.
 void AudioDecoder::submit(const AVPacket& packet, int64_t time) {
+    submittedStart_ = packet.pts;
     if (codec_->codec_id != AV_CODEC_ID_AMR_NB) return Decoder::submit(packet, time);
     for (const ByteView bytes : amr::splitFrames(bytesOf(packet))) {
         Packet frame = makePacket(bytes);
@@ -108,23 +129,87 @@ int AudioDecoder::receive(AVFrame& frame) {
 // On the way to the goal, the frames that end before it only prime the codec.
 status_t AudioDecoder::decodeNextFrame() {
     for (;;) {
-        Frame frame(av_frame_alloc());
-        const status_t status = frame ? decode(*frame) : UNKNOWN_ERROR;
+        Frame frame;
+        int64_t start = 0;
+        const status_t status = timedByPages_ ? decodeByPages(frame, start) : decodeByStamps(frame, start);
         if (status != OK) {
             // A seek past the end gives the last frame, unless all of the track lies before the origin.
             if (status != ERROR_END_OF_STREAM || frameStart_ < 0) frame_.reset();
             return frame_ ? OK : status;
         }
-        const int rate = frame->sample_rate;
-        if (frame->nb_samples <= 0 || rate <= 0) continue;
-        const int64_t time = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : nextTime_;
-        nextTime_ = boundedTime(time + durationOf(frame->nb_samples, rate));
-        frameStart_ = samplesIn(time, rate);
+        frameStart_ = start;
         frame_ = std::move(frame);
-        if (!goal_) return OK;
-        frameStart_ = run_.place(frameStart_, frame_->nb_samples, rate, samplesIn(kLongestJitter, rate));
-        if (frameStart_ + frame_->nb_samples > firstSampleFrom(*goal_, rate)) return OK;
+        if (!goal_ || frameStart_ + frame_->nb_samples > firstSampleFrom(*goal_, frame_->sample_rate)) return OK;
     }
+}
+
+status_t AudioDecoder::decodeFrame(Frame& frame) {
+    for (;;) {
+        frame.reset(av_frame_alloc());
+        const status_t status = frame ? decode(*frame) : UNKNOWN_ERROR;
+        if (status != OK || (frame->nb_samples > 0 && frame->sample_rate > 0)) return status;
+    }
+}
+
+status_t AudioDecoder::decodeByStamps(Frame& frame, int64_t& start) {
+    if (const status_t status = decodeFrame(frame); status != OK) return status;
+    const int rate = frame->sample_rate;
+    const int64_t time = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : nextTime_;
+    nextTime_ = boundedTime(time + durationOf(frame->nb_samples, rate));
+    start = samplesIn(time, rate);
+    if (goal_) start = run_.place(start, frame->nb_samples, rate, samplesIn(kLongestJitter, rate));
+    return OK;
+}
+
+status_t AudioDecoder::decodeByPages(Frame& frame, int64_t& start) {
+    while (!nextStart_) {
+        Frame next;
+        const status_t status = decodeFrame(next);
+        const int64_t time = std::exchange(submittedStart_, AV_NOPTS_VALUE);
+        if (status == OK) {
+            int64_t waited = 0;
+            for (const Frame& earlier : waiting_) waited += earlier->nb_samples;
+            waiting_.push_back(std::move(next));
+            if (time != AV_NOPTS_VALUE) {
+                placeWaiting(samplesIn(time, waiting_.back()->sample_rate) - waited);
+            } else if (waiting_.size() > kMostFramesOfAPage) {
+                placeWaiting(std::nullopt);
+            }
+        } else if (waiting_.empty()) {
+            return status;
+        } else {
+            placeWaiting(std::nullopt);
+            if (nextStart_) endStatus_ = status;
+        }
+    }
+    if (waiting_.empty()) {
+        if (endStatus_ != OK) return std::exchange(endStatus_, OK);
+        if (const status_t status = decodeFrame(frame); status != OK) return status;
+        const int64_t time = std::exchange(submittedStart_, AV_NOPTS_VALUE);
+        const int rate = frame->sample_rate;
+        if (rate != placedRate_) *nextStart_ = av_rescale(*nextStart_, rate, std::exchange(placedRate_, rate));
+        // Where the pages and the count disagree, the track has a gap or is damaged.
+        const int64_t told = samplesIn(time, rate);
+        if (time != AV_NOPTS_VALUE && std::llabs(told - *nextStart_) > samplesIn(kLongestJitter, rate)) {
+            *nextStart_ = told;
+        }
+    } else {
+        frame = std::move(waiting_.front());
+        waiting_.pop_front();
+    }
+    start = *nextStart_;
+    *nextStart_ += frame->nb_samples;
+    return OK;
+}
+
+// Frames that nothing placed start the track when it was read from its start; else the source is read from earlier,
+// as it is when they would start after the goal.
+void AudioDecoder::placeWaiting(std::optional<int64_t> start) {
+    const int rate = waiting_.front()->sample_rate;
+    const bool late = start && goal_ && *start > firstSampleFrom(*goal_, rate);
+    if (sourceTime_ > 0 && (!start || late)) return readEarlier();
+    nextStart_ = start.value_or(0);
+    placedRate_ = rate;
 }
 
 status_t AudioDecoder::produce(MediaBufferPtr& output) {

@@ -27,8 +27,18 @@ private:
     int receive(AVFrame& frame) override;
 
     void describeOutput(int sampleRate, int channels);
+    /// Forgets what was decoded, so as to read the source from `time`.
+    void restartFrom(int64_t time);
+    void readEarlier();
     size_t sizeOf(int64_t samples) const { return static_cast<size_t>(samples) * channels_ * sizeof(int16_t); }
     status_t decodeNextFrame();
+    /// @return as decode(), with a frame that holds samples.
+    status_t decodeFrame(Frame& frame);
+    /// Both decode the next frame and place its first sample, in samples at its rate.
+    status_t decodeByStamps(Frame& frame, int64_t& start);
+    status_t decodeByPages(Frame& frame, int64_t& start);
+    /// Places the first of the frames that wait at `start`, in samples, or has the source read from earlier.
+    void placeWaiting(std::optional<int64_t> start);
     int64_t samplesMissingBeforeFrame() const;
     MediaBufferPtr makeSilence(int64_t samples);
     MediaBufferPtr takeFrame(int64_t missing);
@@ -42,9 +52,18 @@ private:
     /// In microseconds, while set: what comes before it is not delivered, and the first sample at it is stamped with
     /// it. It is the origin at first, so that what primes the codec before 0 is not heard.
     std::optional<int64_t> goal_ = 0;
-    RunStart run_;          ///< Places the frames decoded on the way to the goal.
-    int64_t nextTime_ = 0;  ///< For a frame that has no time of its own.
-    int sampleRate_ = 0;    ///< This and the next: as the output's format tells them.
+    RunStart run_;  ///< Places the frames decoded on the way to the goal.
+    // Where the track's samples carry times only where the container tells them exactly, those times place the
+    // frames, which follow on from one another in between. A frame that comes before any such time waits.
+    const bool timedByPages_;
+    std::deque<Frame> waiting_;
+    std::optional<int64_t> nextStart_;         ///< In samples: where the next frame starts, once that is known.
+    int placedRate_ = 0;                       ///< Of those samples.
+    int64_t submittedStart_ = AV_NOPTS_VALUE;  ///< Of the latest sample given to the codec, until a frame comes of it.
+    status_t endStatus_ = OK;                  ///< Of decoding, told once the waiting frames are delivered.
+    int64_t sourceTime_ = 0;                   ///< Where the source was last asked to seek to.
+    int64_t nextTime_ = 0;                     ///< For a frame that has no time of its own.
+    int sampleRate_ = 0;                       ///< This and the next: as the output's format tells them.
     int channels_ = 0;
     int64_t position_ = 0;      ///< In samples: the place of the next one delivered, which stamps its buffer.
     bool fillsAnyGap_ = false;  ///< After a seek or a silent buffer: even one as short as jitter.

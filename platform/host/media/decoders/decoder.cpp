@@ -66,6 +66,11 @@ status_t Decoder::decode(AVFrame& frame) {
     return ERROR_MALFORMED;
 }
 
+void Decoder::seekSource(int64_t time) {
+    sourceOptions_.setSeekTo(time, ReadOptions::SEEK_PREVIOUS_SYNC);
+    sourceStatus_ = OK;
+}
+
 void Decoder::feed() {
     MediaBuffer* buffer = nullptr;
     sourceStatus_ = source_->read(&buffer, &sourceOptions_);

@@ -32,6 +32,9 @@ protected:
     /// Decodes the next frame. When the source ends or fails, the frames that the codec still holds come first.
     status_t decode(AVFrame& frame);
 
+    /// Has the next read of the source seek to `time`, for a codec that starts afresh.
+    void seekSource(int64_t time);
+
     CodecContext codec_;
     sp<MetaData> outputFormat_;
     MediaBufferLender lender_;

@@ -88,12 +88,12 @@ bool Demuxer::select(int index) {
     return true;
 }
 
-status_t Demuxer::read(AVPacket& packet) {
+status_t Demuxer::read(AVPacket& packet, bool keepEmpty) {
     untouched_ = false;
     status_t status = OK;
     do {
         status = readAnyStream(packet);
-    } while (status == OK && (packet.stream_index != selected_ || packet.size == 0));
+    } while (status == OK && (packet.stream_index != selected_ || (packet.size == 0 && !keepEmpty)));
     if (status == OK && isPlaceholder(packet, *streams()[selected_])) packet.flags &= ~AV_PKT_FLAG_KEY;
     return status;
 }
@@ -130,8 +130,8 @@ bool Demuxer::listsEverySample() const {
     return context_->iformat == av_find_input_format("mov");
 }
 
-bool Demuxer::stampsWhereItLands() const {
-    return context_->iformat != av_find_input_format("ogg");
+bool Demuxer::isOgg() const {
+    return context_->iformat == av_find_input_format("ogg");
 }
 
 bool Demuxer::seek(int64_t timestamp) {

@@ -25,8 +25,9 @@ public:
     /// From now on only this stream is read. @return false when there is none of that index.
     bool select(int index);
 
-    /// @return OK with a packet that is not empty, ERROR_END_OF_STREAM, ERROR_MALFORMED or ERROR_IO.
-    status_t read(AVPacket& packet);
+    /// @return OK with a packet, which is not empty unless `keepEmpty`; ERROR_END_OF_STREAM, ERROR_MALFORMED or
+    /// ERROR_IO.
+    status_t read(AVPacket& packet, bool keepEmpty = false);
 
     /// Goes to somewhere near `timestamp`, in the stream's time base, and usually before it.
     bool seek(int64_t timestamp);
@@ -34,9 +35,7 @@ public:
     /// Whether the next packet is the file's first.
     bool untouched() const { return untouched_; }
 
-    /// Whether the packets after a seek carry their own times. libavformat lands a seek into the last page of Ogg at
-    /// the page's start, and stamps what it reads there with about the time that was asked for: late by up to a page.
-    bool stampsWhereItLands() const;
+    bool isOgg() const;
 
 private:
     struct IoFreer {

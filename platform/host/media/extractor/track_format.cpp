@@ -96,6 +96,9 @@ Track describeTrack(const AVFormatContext& file, const AVStream& stream) {
         describeVideo(track, stream);
     }
     attachCodecParameters(format, *stream.codecpar);
+    if (file.iformat == av_find_input_format("ogg") && stream.codecpar->codec_id == AV_CODEC_ID_VORBIS) {
+        markTimedByPages(format);
+    }
     return track;
 }
 

@@ -12,7 +12,9 @@ constexpr int64_t kFirstStepBack = 500'000;
 }  // namespace
 
 TrackSource::TrackSource(sp<DataSource> file, std::unique_ptr<Demuxer> demuxer, Track track)
-    : file_(std::move(file)), demuxer_(std::move(demuxer)), track_(std::move(track)) {}
+    : file_(std::move(file)), demuxer_(std::move(demuxer)), track_(std::move(track)) {
+    if (isTimedByPages(*track_.format)) clock_.emplace(file_);
+}
 
 status_t TrackSource::start(MetaData*) {
     started_ = packet_ != nullptr;
@@ -47,7 +49,12 @@ int64_t TrackSource::toTrackTime(int64_t timestamp) const {
 
 status_t TrackSource::advance() {
     AVPacket& packet = *packet_;
-    if (const status_t status = demuxer_->read(packet); status != OK) return status;
+    std::optional<int64_t> start;
+    do {
+        if (const status_t status = demuxer_->read(packet, clock_.has_value()); status != OK) return status;
+        if (clock_) start = clock_->startOf(packet);
+    } while (packet.size == 0);
+    timed_ = packet.pts != AV_NOPTS_VALUE || packet.dts != AV_NOPTS_VALUE;
     packet.pts = toTrackTime(packet.pts);
     packet.dts = toTrackTime(packet.dts);
     packet.duration = toMicroseconds(packet.duration, track_.timeBase);
@@ -57,6 +64,11 @@ status_t TrackSource::advance() {
         time_ = packet.dts != AV_NOPTS_VALUE ? packet.dts + track_.reorderDelay : nextTime_;
     }
     nextTime_ = boundedTime(time_ + packet.duration);
+    // The decoder goes by these times alone.
+    if (clock_) {
+        packet.pts = start ? toTrackTime(*start) : AV_NOPTS_VALUE;
+        packet.dts = AV_NOPTS_VALUE;
+    }
     return OK;
 }
 
@@ -88,23 +100,26 @@ status_t TrackSource::goToFirstSync() {
         if (!fresh || !fresh->select(track_.streamIndex)) return ERROR_IO;
         demuxer_ = std::move(fresh);
     }
+    if (clock_) clock_->restart();
     nextTime_ = 0;
     return advanceToSync();
 }
 
 // Gives the first sync sample when all are later.
 status_t TrackSource::goToSyncNotAfter(int64_t time) {
-    // Reading a sound track from its start takes a few milliseconds a minute, and the caller reads on to the time.
-    if (!demuxer_->stampsWhereItLands()) return goToFirstSync();
     // Past its end a container may not seek at all.
     int64_t goal = std::min(time, track_.format->int64Or(kKeyDuration, time));
     for (int64_t stepBack = kFirstStepBack; goal >= 0; goal -= stepBack, stepBack *= 2) {
-        if (!demuxer_->seek(av_rescale_q(goal + track_.origin, kMicroseconds, track_.timeBase))) continue;
+        if (!demuxerSeek(goal)) continue;
         if (advanceToSync() != OK) continue;
-        const bool timed = packet_->pts != AV_NOPTS_VALUE || packet_->dts != AV_NOPTS_VALUE;
-        if (timed && time_ <= time) return OK;
+        if (timed_ && time_ <= time) return OK;
     }
     return goToFirstSync();
+}
+
+bool TrackSource::demuxerSeek(int64_t time) {
+    if (clock_) clock_->restart();
+    return demuxer_->seek(av_rescale_q(time + track_.origin, kMicroseconds, track_.timeBase));
 }
 
 int64_t TrackSource::chooseSync(int64_t time, ReadOptions::SeekMode mode) {

@@ -2,6 +2,7 @@
 
 #include "media/buffer_lender.h"
 #include "media/extractor/demuxer.h"
+#include "media/extractor/ogg_clock.h"
 
 namespace nuvorel::host {
 
@@ -36,6 +37,9 @@ private:
     status_t advanceToSync();
     bool atSync() const { return track_.isAudio || (packet_->flags & AV_PKT_FLAG_KEY) != 0; }
 
+    /// Makes the demuxer read from somewhere else.
+    bool demuxerSeek(int64_t time);
+
     /// These leave the packet that they were after as the current one.
     status_t seek(int64_t time, ReadOptions::SeekMode mode);
     status_t goToFirstSync();
@@ -50,9 +54,11 @@ private:
     std::unique_ptr<Demuxer> demuxer_;
     Track track_;
     MediaBufferLender lender_;
+    std::optional<OggClock> clock_;     ///< Where the samples' times come from the pages and not from libavformat.
     Packet packet_{av_packet_alloc()};  ///< With its times in microseconds from the origin.
     int64_t time_ = 0;                  ///< When the current packet is shown; negative before the origin.
     int64_t nextTime_ = 0;              ///< For a packet that has no time of its own.
+    bool timed_ = false;                ///< Whether the container gave the current packet a time.
     bool started_ = false;
     bool ended_ = false;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "media/libav.h"
+#include "nuvorel/platform/media/DataSource.h"
+
+namespace nuvorel::host {
+
+/// Where the sound of Ogg Vorbis packets starts, from the pages' granule positions.
+///
+/// Ogg gives no packet a time of its own: a page's granule position counts the samples of every packet that ends on it
+/// and before it. libavformat works out a time for each packet from the durations that it expects of them, which can
+/// be wrong by seconds, for instance among the empty packets that some writers pad their pages with. So this reads the
+/// header of each page itself and counts the packets that libavformat gives against its segment table: the packet
+/// after the last one that ends on a page starts at that page's granule position. A packet that does not match the
+/// table tells nothing, nor do the rest of its page.
+class OggClock {
+public:
+    explicit OggClock(sp<DataSource> file) : file_(std::move(file)) {}
+
+    /// After a seek: the next packet may lie anywhere.
+    void restart();
+
+    /// Takes each packet of the track in turn, empty ones too; `packet.pos` is the start of the page that it starts on.
+    /// @return where its first sample lies, as a granule position, when the pages tell it.
+    std::optional<int64_t> startOf(const AVPacket& packet);
+
+private:
+    /// What a page's header says of the packets on it.
+    struct Page {
+        int64_t granule = -1;        ///< Negative when no packet ends on the page.
+        std::vector<int64_t> sizes;  ///< Of each piece of a packet on the page, in order.
+        bool continued = false;      ///< Its first piece ends a packet that began on an earlier page.
+        bool lastGoesOn = false;     ///< Its last piece is continued on a later page.
+        size_t lastEnding = 0;       ///< The piece that ends the last packet that ends on the page.
+    };
+
+    std::optional<Page> readPage(int64_t offset) const;
+    bool matches(int64_t size) const;
+
+    sp<DataSource> file_;
+    int64_t offset_ = -1;  ///< Of the page whose pieces are being counted.
+    std::optional<Page> page_;
+    size_t piece_ = 0;                ///< The piece of the latest packet.
+    std::optional<int64_t> carried_;  ///< The start of the next packet that is not empty.
+};
+
+}  // namespace nuvorel::host
