@@ -1,4 +1,5 @@
-// Files joined end to end, as a player gets them from a cut-and-paste: every frame of both, and nothing else.
+// Files joined end to end, as a player gets them from a cut-and-paste: every frame of both, and nothing else, however
+// the caller cuts its input.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -22,23 +23,13 @@ struct Part {
     std::string name() const { return format("Layer %d at %d Hz with %d channels %s", layer, rate, channels, options); }
 };
 
+/// The last two have frames of 1440 and 1441 bytes: the header that confirms the first frame of either behind another
+/// stream lies beyond a window of input.
 constexpr Part kParts[] = {
-    {3, 44100, 2, "-b:a 128k"},
-    {3, 44100, 1, "-q:a 4"},
-    {3, 48000, 1, "-q:a 2"},
-    {3, 32000, 2, "-q:a 5"},
-    {3, 22050, 1, "-b:a 64k"},
-    {3, 24000, 2, "-b:a 48k"},
-    {3, 16000, 1, "-q:a 6"},
-    {3, 11025, 2, "-b:a 32k"},
-    {3, 12000, 1, "-q:a 7"},
-    {3, 8000, 2, "-b:a 24k"},
-    {2, 48000, 2, "-b:a 192k"},
-    {2, 22050, 1, "-b:a 64k"},
-    {1, 32000, 2, ""},
-    // Frames of 1440 and 1441 bytes: the header that confirms a new stream's first one lies beyond a window.
-    {3, 32000, 1, "-b:a 320k"},
-    {2, 32000, 2, "-b:a 320k"},
+    {3, 44100, 2, "-b:a 128k"}, {3, 44100, 1, "-q:a 4"},    {3, 48000, 1, "-q:a 2"},    {3, 32000, 2, "-q:a 5"},
+    {3, 22050, 1, "-b:a 64k"},  {3, 24000, 2, "-b:a 48k"},  {3, 16000, 1, "-q:a 6"},    {3, 11025, 2, "-b:a 32k"},
+    {3, 12000, 1, "-q:a 7"},    {3, 8000, 2, "-b:a 24k"},   {2, 48000, 2, "-b:a 192k"}, {2, 22050, 1, "-b:a 64k"},
+    {1, 32000, 2, ""},          {3, 32000, 1, "-b:a 320k"}, {2, 32000, 2, "-b:a 320k"},
 };
 
 /// How callers cut their input: the usual pieces, a byte or a few at a time, a window or a byte more, and random
