@@ -75,8 +75,8 @@ private:
         if (next + kHeaderBytes <= bytes.size()) {
             return passesQuickCheck(wordAt(bytes, next)) ? Verdict::kTaken : Verdict::kRefused;
         }
-        // The caller may have more. Below a window it is asked for them; from a window on it must be told that its
-        // bytes were used, so the start of the frame moves into the handle, and the caller's next window settles it.
+        // The caller may have more. Below a window it is asked for them. From a window on its bytes must be used, so
+        // the start of the frame moves into the handle, unless it is there already, and the next window settles it.
         if (bytes.size() < static_cast<size_t>(kWindowBytes)) return Verdict::kWaits;
         if (bytes.data() + kHeldBytes > heldEnd_) return Verdict::kHeld;
         // Only a frame longer than a window ends beyond the held bytes and a window of the caller's.
