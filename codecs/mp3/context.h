@@ -6,10 +6,12 @@
 #include "layer3/frame.h"
 #include "nuvorel/mp3_decoder_core.h"
 #include "stream/frame_step.h"
+#include "stream/held_bytes.h"
 #include "stream/reservoir.h"
 
 struct TOLV_MP3DecContext {
     nuvorel::mp3::StepState step;
+    nuvorel::mp3::HeldBytes held;
     nuvorel::mp3::FrameHeader header;
     /// The header that the caller was last told of. It can lie several calls behind `header`.
     nuvorel::mp3::FrameHeader reportedHeader;

@@ -31,6 +31,7 @@ int32_t decodeFrame(TOLV_MP3DecContext& context, ByteSpan input, void* output, T
     while (info.samples == 0) {
         const Stage stage = context.step.stage;
         const int32_t consumed = info.consumed;
+        const int held = context.held.size();
         const bool firstStep = context.firstStepEndsAtHeader;
         tolv_mmc_mp3_mp3Decode(context, input, static_cast<int32_t*>(output), info);
         if (firstStep && !context.firstStepEndsAtHeader) {
@@ -38,7 +39,7 @@ int32_t decodeFrame(TOLV_MP3DecContext& context, ByteSpan input, void* output, T
             context.reportedHeader = context.header;
             break;
         }
-        const bool stuck = info.consumed == consumed && context.step.stage == stage;
+        const bool stuck = info.consumed == consumed && context.step.stage == stage && context.held.size() == held;
         if (info.samples == 0 && (stuck || info.consumed > kWindowBytes)) {
             info.status = TOLV_MP3DEC_NEED_MORE_DATA;
             break;

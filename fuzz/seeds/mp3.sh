@@ -13,6 +13,12 @@ encode() { ffmpeg -v error -nostdin -f lavfi -i "$signal" -bitexact -frames:a "$
 { printf '\x00\xff\xfb\x10\x00%032dInfo%064d' 0 0; encode 4 -ar 44100 -b:a 32k -id3v2_version 0 -write_xing 0 -f mp3; } >info
 # Another rate and layer behind the stream, without junk between.
 { printf '\x00'; encode 5 -ar 22050 -ac 1 -b:a 32k -id3v2_version 0 -f mp3; encode 3 -ar 48000 -b:a 64k -f mp2; } >joined
+# A stream of 1440-byte frames behind another, in pieces that grow to a window: the header is held to be confirmed.
+{
+    printf '\x70'
+    encode 5 -ar 44100 -b:a 128k -id3v2_version 0 -write_xing 0 -f mp3
+    encode 3 -ar 32000 -ac 1 -b:a 320k -id3v2_version 0 -write_xing 0 -f mp3
+} >window-frames
 # Single frames of joint stereo with both extensions: MPEG-1, and the low rates.
 printf '\x02\xff\xfb\x50\x70\x00\x00\x00\x10\x04\x16\x9a%0200d' 0 >intensity
 printf '\x02\xff\xe3\x38\x70\x00\x04\x01\x05\xa6%0210d' 0 >low-rate-intensity

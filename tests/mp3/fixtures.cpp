@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "nuvorel/mp3_decoder_core.h"
 #include "support/command.h"
 
@@ -27,10 +29,12 @@ Decoder makeDecoder(uint32_t outputBits) {
     return decoder;
 }
 
-Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> stream, size_t piece) {
+Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> stream, Pieces pieces) {
+    std::mt19937 random(pieces.seed);
+    const auto piece = [&] { return pieces.seed == 0 ? pieces.bytes : 1 + random() % pieces.bytes; };
     Decoded decoded;
     Samples output(TOLV_MP3DEC_MAX_SAMPLES);
-    for (size_t offered = piece;;) {
+    for (size_t offered = piece();;) {
         const Bytes input(stream.begin(), stream.begin() + std::min(offered, stream.size()));
         int32_t consumed = -1;
         const int32_t status = TOLV_MP3Decode(decoder, input.data(), std::ssize(input), output.data(), &consumed);
@@ -47,12 +51,12 @@ Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> str
             ADD_FAILURE() << "consumed " << consumed << " of " << input.size();
             return decoded;
         }
-        offered = starved ? offered + piece : piece;
+        offered = starved ? offered + piece() : piece();
         stream = stream.subspan(consumed);
     }
 }
 
-Decoded decode(const Bytes& stream, size_t piece, uint32_t outputBits) {
+Decoded decode(const Bytes& stream, Pieces pieces, uint32_t outputBits) {
     const Decoder decoder = makeDecoder(outputBits);
     TOLV_MP3DecParams params{};
     int32_t length = std::ssize(stream);
@@ -60,7 +64,7 @@ Decoded decode(const Bytes& stream, size_t piece, uint32_t outputBits) {
     int32_t consumed = 0;
     EXPECT_EQ(TOLV_MP3DecParseID3_Info(decoder.get(), stream.data(), &tag, &params, &length), 0);
     EXPECT_EQ(TOLV_MP3DecParseHeader(decoder.get(), stream.data() + tag, &consumed, &params, length - tag), 1);
-    Decoded decoded = decodeUnlocked(decoder.get(), std::span(stream).subspan(tag + consumed), piece);
+    Decoded decoded = decodeUnlocked(decoder.get(), std::span(stream).subspan(tag + consumed), pieces);
     decoded.params = params;
     return decoded;
 }

@@ -15,6 +15,15 @@ using Samples = std::vector<int32_t>;
 
 inline constexpr size_t kPieceBytes = 3000;
 
+/// How a caller cuts its input: each call gets `bytes`, or with a seed a random amount from 1 to `bytes`; a call that
+/// used nothing is followed by one with that much more.
+struct Pieces {
+    Pieces(size_t fixed, uint32_t randomSeed = 0) : bytes(fixed), seed(randomSeed) {}
+
+    size_t bytes;
+    uint32_t seed;
+};
+
 struct DecoderCloser {
     void operator()(TOLV_MP3DecContext* handle) const { TOLV_MP3DecDenit(handle); }
 };
@@ -29,11 +38,11 @@ struct Decoded {
     std::vector<size_t> changes;    ///< Where in `samples` each frame with status 3, 4 or 5 begins.
 };
 
-/// Decodes to the end. Each call gets a buffer of exactly its length, which grows by `piece` bytes when none were used.
-Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> stream, size_t piece = kPieceBytes);
+/// Decodes to the end. Each call gets a buffer of exactly its length.
+Decoded decodeUnlocked(TOLV_MP3DecContext* decoder, std::span<const uint8_t> stream, Pieces pieces = kPieceBytes);
 
 /// The whole road from the ID3 tag on.
-Decoded decode(const Bytes& stream, size_t piece = kPieceBytes, uint32_t outputBits = 24);
+Decoded decode(const Bytes& stream, Pieces pieces = kPieceBytes, uint32_t outputBits = 24);
 
 Pcm cutTo16Bits(const Samples& samples);
 

@@ -1,4 +1,5 @@
-// Files joined end to end, as a player gets them from a cut-and-paste: every frame of both, and nothing else.
+// Files joined end to end, as a player gets them from a cut-and-paste: every frame of both, and nothing else, however
+// the caller cuts its input.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -22,12 +23,22 @@ struct Part {
     std::string name() const { return format("Layer %d at %d Hz with %d channels %s", layer, rate, channels, options); }
 };
 
+/// The last two have frames of 1440 and 1441 bytes: the header that confirms the first frame of either behind another
+/// stream lies beyond a window of input.
 constexpr Part kParts[] = {
-    {3, 44100, 2, "-b:a 128k"}, {3, 44100, 1, "-q:a 4"},   {3, 48000, 1, "-q:a 2"},    {3, 32000, 2, "-q:a 5"},
-    {3, 22050, 1, "-b:a 64k"},  {3, 24000, 2, "-b:a 48k"}, {3, 16000, 1, "-q:a 6"},    {3, 11025, 2, "-b:a 32k"},
-    {3, 12000, 1, "-q:a 7"},    {3, 8000, 2, "-b:a 24k"},  {2, 48000, 2, "-b:a 192k"}, {2, 22050, 1, "-b:a 64k"},
-    {1, 32000, 2, ""},
+    {3, 44100, 2, "-b:a 128k"}, {3, 44100, 1, "-q:a 4"},    {3, 48000, 1, "-q:a 2"},    {3, 32000, 2, "-q:a 5"},
+    {3, 22050, 1, "-b:a 64k"},  {3, 24000, 2, "-b:a 48k"},  {3, 16000, 1, "-q:a 6"},    {3, 11025, 2, "-b:a 32k"},
+    {3, 12000, 1, "-q:a 7"},    {3, 8000, 2, "-b:a 24k"},   {2, 48000, 2, "-b:a 192k"}, {2, 22050, 1, "-b:a 64k"},
+    {1, 32000, 2, ""},          {3, 32000, 1, "-b:a 320k"}, {2, 32000, 2, "-b:a 320k"},
 };
+
+/// How callers cut their input: the usual pieces, a byte or a few at a time, a window or a byte more, and random
+/// amounts up to two windows.
+const Pieces kCuts[] = {kPieceBytes, 1, 7, 1442, 1443, {2884, 1}};
+
+std::string nameOf(const Pieces& pieces) {
+    return format("in pieces of %s%zu bytes", pieces.seed != 0 ? "up to " : "", pieces.bytes);
+}
 
 struct Made {
     Bytes file;  ///< Without tags, but with the Info or Xing frame where the encoder writes one.
@@ -94,31 +105,35 @@ size_t frameSamples(const Part& part) {
 
 void expectBothDecode(const Part& a, const Made& first, const Part& b, const Made& second) {
     const Bytes joined = join({first.file, second.file});
-    const Decoded decoded = decode(joined);
+    const int probed = frameCount(joined);
+    for (const Pieces& pieces : kCuts) {
+        SCOPED_TRACE(nameOf(pieces));
+        const Decoded decoded = decode(joined, pieces);
 
-    // ffprobe counts the tag frame behind the seam too.
-    const auto frames =
-        std::count_if(decoded.statuses.begin(), decoded.statuses.end(), [](int32_t status) { return status >= 0; });
-    EXPECT_NEAR(frames, frameCount(joined), 2);
-    EXPECT_THAT(decoded.statuses, Each(::testing::Ge(0)));
-    EXPECT_THAT(decoded.changes, ElementsAre(first.alone.size()));
-    EXPECT_EQ(std::count(decoded.statuses.begin(), decoded.statuses.end(), expectedChange(a, b)), 1);
+        // ffprobe counts the tag frame behind the seam too.
+        const auto frames =
+            std::count_if(decoded.statuses.begin(), decoded.statuses.end(), [](int32_t status) { return status >= 0; });
+        EXPECT_NEAR(frames, probed, 2);
+        EXPECT_THAT(decoded.statuses, Each(::testing::Ge(0)));
+        EXPECT_THAT(decoded.changes, ElementsAre(first.alone.size()));
+        EXPECT_EQ(std::count(decoded.statuses.begin(), decoded.statuses.end(), expectedChange(a, b)), 1);
 
-    // A tag frame of the same stream is a frame like any other, and carries no sound of its own.
-    const std::span<const int32_t> samples(decoded.samples);
-    ASSERT_GE(samples.size(), first.alone.size() + second.alone.size());
-    const size_t between = samples.size() - first.alone.size() - second.alone.size();
-    EXPECT_TRUE(between == 0 || (between == frameSamples(b) && a.rate == b.rate && a.layer == b.layer)) << between;
-    EXPECT_TRUE(std::ranges::equal(samples.first(first.alone.size()), first.alone));
-    // Behind the seam the first part's filters ring out, for a granule and the synthesis window: FFmpeg's decoding of
-    // the second part alone lacks that.
-    const size_t settled = 1152 * b.channels;
-    EXPECT_GE(snr(std::span(second.reference).subspan(settled), samples.last(second.alone.size() - settled)),
-              second.decibels - 1);
+        // A tag frame of the same stream is a frame like any other, and carries no sound of its own.
+        const std::span<const int32_t> samples(decoded.samples);
+        ASSERT_GE(samples.size(), first.alone.size() + second.alone.size());
+        const size_t between = samples.size() - first.alone.size() - second.alone.size();
+        EXPECT_TRUE(between == 0 || (between == frameSamples(b) && a.rate == b.rate && a.layer == b.layer)) << between;
+        EXPECT_TRUE(std::ranges::equal(samples.first(first.alone.size()), first.alone));
+        // Behind the seam the first part's filters ring out, for a granule and the synthesis window: FFmpeg's decoding
+        // of the second part alone lacks that.
+        const size_t settled = 1152 * b.channels;
+        EXPECT_GE(snr(std::span(second.reference).subspan(settled), samples.last(second.alone.size() - settled)),
+                  second.decibels - 1);
 
-    const float peak = std::max(peakOf(first.reference), peakOf(second.reference));
-    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-    EXPECT_LE(std::max(-*low, *high) / 8388608.0, peak * std::pow(10, 1 / 20.0));
+        const float peak = std::max(peakOf(first.reference), peakOf(second.reference));
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        EXPECT_LE(std::max(-*low, *high) / 8388608.0, peak * std::pow(10, 1 / 20.0));
+    }
 }
 
 TEST(Mp3Joined, EveryFrameOfBothPartsDecodesAndTheChangeComesAtTheSeam) {
@@ -137,16 +152,23 @@ TEST(Mp3Joined, ChanceHeadersInJunkBetweenTwoStreamsGiveNoSamples) {
     const Samples first = decode(writeStream({.frames = 6})).samples;
     const Samples second = decode(writeStream({.layer = 2, .rateIndex = 1, .frames = 6})).samples;
     for (uint32_t seed = 1; seed <= 30; ++seed) {
-        const Bytes stream = join({writeStream({.frames = 6}), randomBytes(3000, seed),
-                                   writeStream({.layer = 2, .rateIndex = 1, .frames = 6})});
-        const Decoded decoded = decode(stream);
-        EXPECT_THAT(decoded.changes, ElementsAre(first.size())) << seed;
-        ASSERT_EQ(decoded.samples.size(), first.size() + second.size()) << seed;
-        // Layer II has no overlap: once the synthesis window has passed the seam, the samples are those of the
-        // second stream alone.
-        const size_t settled = first.size() + 2304;
-        EXPECT_TRUE(std::equal(decoded.samples.begin(), decoded.samples.begin() + first.size(), first.begin()));
-        EXPECT_TRUE(std::equal(decoded.samples.begin() + settled, decoded.samples.end(), second.begin() + 2304));
+        Bytes junk = randomBytes(3000, seed);
+        // A header of a frame longer than what follows it in the junk: the second stream's data must refute it.
+        const uint8_t longFrame[] = {0xFF, 0xFD, 0xD8, 0x00};
+        std::ranges::copy(longFrame, junk.end() - 200);
+        const Bytes stream =
+            join({writeStream({.frames = 6}), junk, writeStream({.layer = 2, .rateIndex = 1, .frames = 6})});
+        for (const Pieces& pieces : kCuts) {
+            SCOPED_TRACE(format("seed %u, %s", seed, nameOf(pieces).c_str()));
+            const Decoded decoded = decode(stream, pieces);
+            EXPECT_THAT(decoded.changes, ElementsAre(first.size()));
+            ASSERT_EQ(decoded.samples.size(), first.size() + second.size());
+            // Layer II has no overlap: once the synthesis window has passed the seam, the samples are those of the
+            // second stream alone.
+            const size_t settled = first.size() + 2304;
+            EXPECT_TRUE(std::equal(decoded.samples.begin(), decoded.samples.begin() + first.size(), first.begin()));
+            EXPECT_TRUE(std::equal(decoded.samples.begin() + settled, decoded.samples.end(), second.begin() + 2304));
+        }
     }
 }
 

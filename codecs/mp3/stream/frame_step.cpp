@@ -5,6 +5,7 @@
 
 #include "context.h"
 #include "layer12/layers.h"
+#include "stream/held_bytes.h"
 #include "stream/vbr_tag.h"
 
 namespace nuvorel::mp3 {
@@ -18,18 +19,21 @@ constexpr int kProbeBytes = 194;
 
 class FrameStep {
 public:
-    /// The window is the start of `input`, whose rest the step only peeks at.
-    FrameStep(TOLV_MP3DecContext& context, ByteSpan input, int window, int32_t* output)
+    /// The window is the start of `input`, whose rest the step only peeks at; the first `held` bytes are the handle's.
+    FrameStep(TOLV_MP3DecContext& context, ByteSpan input, int window, int held, int32_t* output)
         : context_(context),
           state_(context.step),
           header_(context.header),
           rest_(input.first(window)),
           inputEnd_(input.data() + input.size()),
+          heldEnd_(input.data() + held),
           synthesises_(output != nullptr),
           output_{context.synthesis, output} {}
 
     int remaining() const { return static_cast<int>(rest_.size()); }
     int samples() const { return output_.position; }
+    /// Whether the step has kept the start of a frame in the handle, as the last bytes it consumed.
+    bool holds() const { return holds_; }
 
     /// @return kDone when a frame's main data was reached; kUnfinished; a negative status.
     int32_t tolv_mmc_mp3_decodeMP3() {
@@ -61,7 +65,7 @@ private:
     /// Bytes from the start of the window on, to the end of the caller's input.
     ByteSpan ahead() const { return {rest_.data(), static_cast<size_t>(inputEnd_ - rest_.data())}; }
 
-    enum class Verdict : uint8_t { kRefused, kTaken, kWaits };
+    enum class Verdict : uint8_t { kRefused, kTaken, kWaits, kHeld };
 
     /// A header of another stream is taken only when a header follows where its frame ends, as the lock demands: its
     /// sync word turns up in any data, and the frame of a chance header decodes as noise.
@@ -71,8 +75,12 @@ private:
         if (next + kHeaderBytes <= bytes.size()) {
             return passesQuickCheck(wordAt(bytes, next)) ? Verdict::kTaken : Verdict::kRefused;
         }
-        // The caller may have more. A window's worth that still ends too soon is the end of the stream.
-        return bytes.size() < static_cast<size_t>(kWindowBytes) ? Verdict::kWaits : Verdict::kRefused;
+        // The caller may have more. Below a window it is asked for them. From a window on its bytes must be used, so
+        // the start of the frame moves into the handle, unless it is there already, and the next window settles it.
+        if (bytes.size() < static_cast<size_t>(kWindowBytes)) return Verdict::kWaits;
+        if (bytes.data() + kHeldBytes > heldEnd_) return Verdict::kHeld;
+        // Only a frame longer than a window ends beyond the held bytes and a window of the caller's.
+        return inputEnd_ - heldEnd_ < kWindowBytes ? Verdict::kWaits : Verdict::kRefused;
     }
 
     Verdict judge(int offset, bool matching) const {
@@ -136,7 +144,12 @@ private:
             state_.resynchronise = true;
             state_.freeFormatLength = 0;
         }
-        if (found->verdict == Verdict::kWaits) return kUnfinished;
+        // A header at the end of the window is held by the next step.
+        if (found->verdict == Verdict::kHeld && remaining() >= kHeldBytes) {
+            context_.held.keep(take(kHeldBytes));
+            holds_ = true;
+        }
+        if (found->verdict != Verdict::kTaken) return kUnfinished;
         if (!matching) {
             // The next step sees more of this header's frame, unless the stream ends here.
             if (remaining() < kProbeBytes && (found->offset > 0 || !state_.hasPreviousFrame)) return kUnfinished;
@@ -230,7 +243,9 @@ private:
     FrameHeader& header_;
     ByteSpan rest_;
     const uint8_t* inputEnd_;
+    const uint8_t* heldEnd_;
     bool synthesises_;
+    bool holds_ = false;
     bool endsAtHeader_ = false;
     PcmOutput output_;
 };
@@ -238,10 +253,14 @@ private:
 }  // namespace
 
 void tolv_mmc_mp3_mp3Decode(TOLV_MP3DecContext& context, ByteSpan input, int32_t* output, TOLV_MP3FrameInfo& info) {
-    const int length = std::min(kWindowBytes, static_cast<int>(input.size()) - info.consumed);
-    FrameStep step(context, input.subspan(info.consumed), length, output);
+    const int held = context.held.size();
+    const ByteSpan bytes = context.held.inFrontOf(input.subspan(info.consumed));
+    const int length = std::min(kWindowBytes, static_cast<int>(bytes.size()));
+    FrameStep step(context, bytes, length, held, output);
     const int32_t result = step.tolv_mmc_mp3_decodeMP3();
-    info.consumed += length - step.remaining();
+    const int used = length - step.remaining();
+    if (!step.holds()) context.held.drop(std::min(used, held));
+    info.consumed += std::max(used - held, 0);
     info.samples = result < 0 && info.status <= 0 ? -1 : step.samples();
     info.status = result;
 }

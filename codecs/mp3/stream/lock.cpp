@@ -41,6 +41,7 @@ void readFirstHeader(TOLV_MP3DecContext& context, ByteSpan bytes, const Run& run
     context.header = run.header;
     context.step.stage = Stage::kHeader;
     context.step.resynchronise = true;
+    context.held.clear();
     info.consumed = static_cast<int32_t>(run.offset);
     tolv_mmc_mp3_mp3Decode(context, bytes, nullptr, info);
     // The first step may have found a VBR tag.
