@@ -13,13 +13,6 @@ constexpr double kClipSeconds = 2.5;
 /// Where the clips flash and click, in seconds of the clip.
 constexpr double kBeats[] = {0.5, 1.5};
 
-struct Sound {
-    int rate;
-    int channels;
-    const char* name;
-    const char* codec;  ///< ffmpeg's options
-};
-
 /// The rates and channels that AAC takes from a first clip, in containers whose sound seeks to the very sample.
 constexpr Sound kSounds[] = {
     {8000, 1, "aac8m.mp4", "-c:a aac"},           {8000, 2, "pcm8s.mkv", "-c:a pcm_s16le"},
@@ -215,8 +208,11 @@ struct Pictures {
 };
 
 constexpr Pictures kPictures[] = {
-    {"15.mp4", "15", "1"},       {"24.mp4", "24", "1"}, {"25.mp4", "25", "1"},
-    {"29.97.mp4", "30000/1001", "1"}, {"30.mp4", "30", "1"},
+    {"15.mp4", "15", "1"},
+    {"24.mp4", "24", "1"},
+    {"25.mp4", "25", "1"},
+    {"29.97.mp4", "30000/1001", "1"},
+    {"30.mp4", "30", "1"},
     // Steps of 17 to 83 ms, as a phone's clip has, but every frame of a flash.
     {"varying.mp4", "60", "lt(mod(n,7),2)+eq(mod(n,11),5)+lt(mod(t+0.0005,1),0.1)"},
 };

@@ -10,16 +10,9 @@ namespace {
 
 constexpr uint32_t kClipMilliseconds = 3000;
 
-struct Source {
-    int rate;
-    int channels;
-    const char* name;
-    const char* codec;  ///< ffmpeg's options
-};
-
 /// Every rate in mono and in stereo, as AAC or as MP3 (which MP4 does not hold at 8000 Hz).
-constexpr Source kSources[] = {
-    {8000, 1, "aac8m.mp4", "-c:a aac"},           {8000, 2, "aac8s.mp4", "-c:a aac"}   ,
+constexpr Sound kSources[] = {
+    {8000, 1, "aac8m.mp4", "-c:a aac"},           {8000, 2, "aac8s.mp4", "-c:a aac"},
     {16000, 1, "mp3_16m.mp4", "-c:a libmp3lame"}, {16000, 2, "aac16s.mp4", "-c:a aac"},
     {22050, 1, "aac22m.mp4", "-c:a aac"},         {22050, 2, "mp3_22s.mp4", "-c:a libmp3lame"},
     {44100, 1, "mp3_44m.mp4", "-c:a libmp3lame"}, {44100, 2, "aac44s.mp4", "-c:a aac"},
@@ -27,7 +20,7 @@ constexpr Source kSources[] = {
 };
 
 /// A rising tone, the same in every channel, so that a stretch of it matches only its own place.
-std::string makeToneClip(const Source& source) {
+std::string makeToneClip(const Sound& source) {
     return makeMedia(source.name, format("-f lavfi -i testsrc2=s=64x48:r=30:d=3 -f lavfi -i "
                                          "\"aevalsrc='0.3*sin(2*PI*(300+150*t)*t)':s=%d:d=3\" -ac %d -g 10 %s",
                                          source.rate, source.channels, source.codec));
@@ -64,7 +57,7 @@ size_t longestSilence(std::span<const int16_t> samples) {
 class WholeClips : public ExportTest {
 protected:
     static void SetUpTestSuite() {
-        for (const Source& source : kSources) clips_.push_back(makeToneClip(source));
+        for (const Sound& source : kSources) clips_.push_back(makeToneClip(source));
     }
     static void TearDownTestSuite() { clips_.clear(); }
 
@@ -87,8 +80,8 @@ protected:
         EXPECT_LT(longestSilence(std::span(heard).subspan(frame, heard.size() - 2 * frame)), rate / 500U);
         for (size_t k = 0; k < order.size(); ++k) {
             SCOPED_TRACE(format("item %zu: %s", k, kSources[order[k]].name));
-            const Pcm source = reinterpret<int16_t>(ffmpeg(format("-i '%s' -vn -ac 1 -ar %d -f s16le -",
-                                                                  clips_[order[k]].c_str(), rate)));
+            const Pcm source = reinterpret<int16_t>(
+                ffmpeg(format("-i '%s' -vn -ac 1 -ar %d -f s16le -", clips_[order[k]].c_str(), rate)));
             const size_t place = k * kClipMilliseconds * rate / 1000;
             const size_t from = k == 0 ? frame : 0;
             const size_t end = kClipMilliseconds * rate / 1000;

@@ -146,13 +146,18 @@ void appendConverted(uint32_t frames, uint32_t trackIndex, sAudioTrackProperties
               VtOutFileProperties.channel_cnt == 1);
 }
 
+/// Converts held input only.
+void convertLeftover(uint32_t trackIndex, sAudioTrackProperties& track) {
+    track.leftoverPass = 1;
+    track.track_inBufPos -= kLeftoverFrames;
+    appendConverted(kLeftoverFrames, trackIndex, track);
+}
+
 /// Has the converter give out what it holds of an ended track, pushed by silence. @return 1; 45 once all is out.
 uint32_t drainConverter(uint32_t trackIndex, sAudioTrackProperties& track) {
     if (track.resample == 0 || track.convertedOwed == 0) return kAudioTrackEnded;
     if (track.track_inBufPos >= kLeftoverFrames) {
-        track.leftoverPass = 1;
-        track.track_inBufPos -= kLeftoverFrames;
-        appendConverted(kLeftoverFrames, trackIndex, track);
+        convertLeftover(trackIndex, track);
     } else {
         std::fill_n(track.DecodeBuffer_Mix, kChunkSamples, 0);
         appendConverted(chunkFrames(track), trackIndex, track);
@@ -170,9 +175,7 @@ uint32_t VT_process_audio(uint32_t resample, uint8_t /*sourceKind*/, uint8_t /*o
     if (track->trackEnded != 0) return drainConverter(trackIndex, *track);
 
     if (resample != 0 && track->track_inBufPos >= kLeftoverFrames) {
-        track->leftoverPass = 1;
-        track->track_inBufPos -= kLeftoverFrames;
-        appendConverted(kLeftoverFrames, trackIndex, *track);
+        convertLeftover(trackIndex, *track);
         return kSuccess;
     }
 

@@ -171,31 +171,31 @@ bool VideoPass::convert(uint8_t* decoded) {
 
 /// @return whether the frame of `ownTime` is the held one again, or one that is due no later: it is not shown.
 bool VideoPass::isHeldFrame(uint32_t ownTime) const {
-    return held_ && std::max(ownTime, item_.Start_time) - item_.Start_time <= held_->start;
+    return heldStart_ && std::max(ownTime, item_.Start_time) - item_.Start_time <= *heldStart_;
 }
 
 /// Ends the held frame where the next one, in next_ and of `ownTime`, begins, and holds that one instead.
 uint32_t VideoPass::show(uint32_t ownTime) {
-    const uint32_t start = held_ ? std::max(ownTime, item_.Start_time) - item_.Start_time : 0;
+    const uint32_t start = heldStart_ ? std::max(ownTime, item_.Start_time) - item_.Start_time : 0;
     if (const uint32_t result = queueHeld(start); result != kSuccess) return result;
     std::swap(frame_, next_);
-    held_ = HeldFrame{start};
+    heldStart_ = start;
     return kSuccess;
 }
 
 /// Queues the held frame, shown up to `end`, as one sample for each slot of the output's rate that ends in that time.
 uint32_t VideoPass::queueHeld(uint32_t end) {
-    if (!held_) return kSuccess;
-    const HeldFrame held = *std::exchange(held_, std::nullopt);
+    if (!heldStart_) return kSuccess;
+    const uint32_t start = *std::exchange(heldStart_, std::nullopt);
     // Due at or after the item's end, it is not shown: the frame before lasts to the end.
-    if (end <= held.start) return kSuccess;
+    if (end <= start) return kSuccess;
     const uint64_t rate = std::max(VtOutFileProperties.framerate, 1U);
     const auto slotsBy = [rate](uint64_t time) { return (time * rate + 500) / 1000; };
-    const uint32_t span = end - held.start;
-    const auto samples = static_cast<uint32_t>(std::clamp<uint64_t>(slotsBy(end) - slotsBy(held.start), 1, span));
+    const uint32_t span = end - start;
+    const auto samples = static_cast<uint32_t>(std::clamp<uint64_t>(slotsBy(end) - slotsBy(start), 1, span));
     for (uint32_t k = 1; k <= samples; ++k) {
-        const auto stamp = static_cast<uint32_t>(held.start + uint64_t{span} * k / samples);
-        if (const uint32_t result = encode(stamp, held.start + item_.Start_time); result != kSuccess) return result;
+        const auto stamp = static_cast<uint32_t>(start + uint64_t{span} * k / samples);
+        if (const uint32_t result = encode(stamp, start + item_.Start_time); result != kSuccess) return result;
     }
     return kSuccess;
 }
@@ -204,7 +204,7 @@ uint32_t VideoPass::queueHeld(uint32_t end) {
 /// lasts one slot of the output's rate.
 uint32_t VideoPass::pictureEnd() const {
     if (!brokeOff_) return item_.End_time - std::min(item_.Start_time, item_.End_time);
-    return held_ ? held_->start + 1000 / std::max(VtOutFileProperties.framerate, 1U) : lastStamp_;
+    return heldStart_ ? *heldStart_ + 1000 / std::max(VtOutFileProperties.framerate, 1U) : lastStamp_;
 }
 
 uint32_t VideoPass::encode(uint32_t stamp, uint32_t ownTime) {

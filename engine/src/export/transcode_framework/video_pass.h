@@ -45,19 +45,14 @@ private:
     uint32_t pictureEnd() const;
     uint32_t encode(uint32_t stamp, uint32_t ownTime);
 
-    /// A converted frame whose end is not known yet. Times are from the item's start.
-    struct HeldFrame {
-        uint32_t start;
-    };
-
     const sElement& item_;
     WY_ContextInfo& context_;
     iKrTrack& track_;
     std::optional<SoundScene> scene_;
     KrVideoMediaInfo source_{};
-    HeapArray<char> frame_;  // the held frame's picture
-    HeapArray<char> next_;   // the picture that follows it
-    std::optional<HeldFrame> held_;
+    HeapArray<char> frame_;              // the held frame: converted, but its end is not known yet
+    HeapArray<char> next_;               // the frame that follows it
+    std::optional<uint32_t> heldStart_;  // from the item's start
 
     uint32_t gridOrigin_ = item_.Start_time;  // the time that the track counts its frames from
     std::optional<uint32_t> lastTime_;        // of the last frame taken, in the source
