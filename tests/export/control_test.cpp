@@ -140,6 +140,20 @@ TEST_F(Control, AStopAtAnyMomentLeavesAWholeFileOrNone) {
     EXPECT_EQ(edit(items), kSuccess);
 }
 
+TEST_F(Control, AStopWithNoExportReturnsWhateverTheApplicationWroteToTheEndFlag) {
+    vt_end_reached = 0;
+    auto stopped = std::async(std::launch::async, VT_end_av_transcoding);
+    const bool returned = stopped.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+    vt_end_reached = 1;
+    if (!returned) {
+        EXPECT_EQ(edit({{clip_, 0, 1000}}), kSuccess);  // whose end lets the stop call go
+        FAIL() << "the stop call waited for an export that did not run";
+    }
+    stopped.get();
+    // The pending stop token is the next export's to forget.
+    EXPECT_EQ(edit({{clip_, 0, 1000}}), kSuccess);
+}
+
 TEST_F(Control, ASecondExportIsRefusedWithoutDisturbingTheFirst) {
     const std::vector<Item> items = {{clip_, 0, 1000}};
     const auto contents = [](const std::string& path) {

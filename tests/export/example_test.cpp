@@ -31,7 +31,7 @@ TEST(Example, ShowsItsIconOnASoundSceneForTheLengthOfTheRecording) {
     const std::string output = scratchPath("out.mp4");
     EXPECT_EQ(example("--sound-scene --size 320x176 -o " + output + " " + photograph).exitCode, 0);
     const Bytes onLoudspeaker = decodeVideo(output, "nv12", "-vf crop=2:2:56:68");
-    ASSERT_EQ(onLoudspeaker.size(), 46U * 6);
+    ASSERT_EQ(onLoudspeaker.size(), 45U * 6);
     EXPECT_GT(onLoudspeaker.front(), 220);
     EXPECT_LT(onLoudspeaker[40 * 6], 150);
 }

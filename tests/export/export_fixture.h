@@ -20,6 +20,14 @@ struct Item {
     uint32_t type = kVideoElement;
 };
 
+/// The sound of a clip that a test makes.
+struct Sound {
+    int rate;
+    int channels;
+    const char* name;
+    const char* codec;  ///< ffmpeg's options
+};
+
 /// A moving 64x48 picture with a 440 Hz tone.
 inline std::string makeSmallClip(const std::string& name, double seconds, int rate = 30) {
     return makeMedia(

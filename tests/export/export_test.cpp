@@ -178,8 +178,10 @@ TEST_P(LipSync, HoldsOverManyItems) {
     ASSERT_EQ(flashes.size(), 30U);
     ASSERT_EQ(clicks.size(), 30U);
     for (size_t i = 0; i < flashes.size(); ++i) {
-        // Within a frame, and the stamps are whole milliseconds.
-        EXPECT_NEAR(clicks[i], flashes[i], 1.0 / GetParam() + 0.002) << "item " << i;
+        // Never early, as each frame is shown from its own time; up to a frame late when the output's rate leaves out
+        // the first frame of the flash. The stamps are whole milliseconds.
+        EXPECT_GE(flashes[i], clicks[i] - 0.002) << "item " << i;
+        EXPECT_LE(flashes[i], clicks[i] + 1.0 / GetParam() + 0.002) << "item " << i;
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(SoundScene, TheIconBlinksForNineSecondsToThePhotographsRecording) {
     EXPECT_STREQ(iconPath_, kUprightIcon);
 
     const std::vector<bool> seen = iconSeenAt(60, 60);
-    ASSERT_EQ(seen.size(), 331U);
+    ASSERT_EQ(seen.size(), 330U);  // the frame due at 11 s would be shown after the item
     std::vector<size_t> changes;
     for (size_t i = 1; i < seen.size(); ++i) {
         if (seen[i] != seen[i - 1]) changes.push_back(i);
@@ -56,12 +56,12 @@ TEST_F(SoundScene, TheIconBlinksForNineSecondsToThePhotographsRecording) {
 }
 
 TEST_F(SoundScene, EachPhotographIsShownInItsTurn) {
-    // The first item's last frame and the second item's first fall on the same millisecond.
+    // The first item's frame due at its end is not shown: the second item's first is.
     const std::string second = makeStill("second.jpg", 64, 48);
     ASSERT_EQ(edit({{photograph_, 0, 500, kImageElement}, {second, 0, 500, kImageElement}}), kSuccess);
     const Bytes expected = decodeVideo(second, "nv12", "-vf scale=out_range=tv");
     const Bytes frames = decodeVideo(output_);
-    ASSERT_EQ(frames.size(), 31 * expected.size());
+    ASSERT_EQ(frames.size(), 30 * expected.size());
     EXPECT_GT(psnrDb(expected, std::span(frames).subspan(16 * expected.size(), expected.size())), 30);
 }
 

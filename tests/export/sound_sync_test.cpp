@@ -13,13 +13,6 @@ constexpr double kClipSeconds = 2.5;
 /// Where the clips flash and click, in seconds of the clip.
 constexpr double kBeats[] = {0.5, 1.5};
 
-struct Sound {
-    int rate;
-    int channels;
-    const char* name;
-    const char* codec;  ///< ffmpeg's options
-};
-
 /// The rates and channels that AAC takes from a first clip, in containers whose sound seeks to the very sample.
 constexpr Sound kSounds[] = {
     {8000, 1, "aac8m.mp4", "-c:a aac"},           {8000, 2, "pcm8s.mkv", "-c:a pcm_s16le"},
@@ -75,8 +68,21 @@ std::vector<double> clicksOf(const std::string& path, const std::string& options
     return clicks;
 }
 
-/// Each of the `expected` flashes must have its click within one frame.
-void expectInStep(const std::string& path, size_t expected, uint32_t framesPerSecond) {
+/// How far a flash may be from its click when the output shows every frame of the source.
+constexpr double kInStep = 0.020;
+
+/// The stamps are whole milliseconds.
+constexpr double kStampRounding = 0.002;
+
+/// @return how late a flash may come at an output rate below the source's: by up to a frame of the output, when the
+/// frame that begins the flash is one of those left out.
+double skippedFrameLateness(uint32_t framesPerSecond) {
+    return 1.0 / framesPerSecond + kStampRounding;
+}
+
+/// Each of the `expected` flashes must have its click close by. It may come later when the output leaves frames out,
+/// but not earlier: a frame is shown from its own time.
+void expectInStep(const std::string& path, size_t expected, double late = kInStep) {
     for (const std::string options : {"", "-ignore_editlist 1"}) {
         SCOPED_TRACE(options);
         const std::vector<double> flashes = flashesOf(path, options);
@@ -84,8 +90,8 @@ void expectInStep(const std::string& path, size_t expected, uint32_t framesPerSe
         ASSERT_EQ(flashes.size(), expected);
         ASSERT_EQ(clicks.size(), expected);
         for (size_t i = 0; i < expected; ++i) {
-            // The stamps are whole milliseconds.
-            EXPECT_NEAR(clicks[i], flashes[i], 1.0 / framesPerSecond + 0.002) << "beat " << i << " at " << flashes[i];
+            EXPECT_GE(flashes[i], clicks[i] - kInStep) << "beat " << i << " at " << flashes[i];
+            EXPECT_LE(flashes[i], clicks[i] + late) << "beat " << i << " at " << flashes[i];
         }
     }
 }
@@ -114,11 +120,11 @@ TEST_F(SoundSync, HoldsForEveryRateAndLayoutAlone) {
                   format("%d,%d", kSounds[i].rate, kSounds[i].channels));
         // Only the film's first audio frame is lost: every frame has its sound, and the file its length.
         EXPECT_NEAR(probeNumbers(output_, "a", "stream=duration").at(0), 2.5, 1024.0 / kSounds[i].rate);
-        expectInStep(output_, std::size(kBeats), 30);
+        expectInStep(output_, std::size(kBeats));
     }
     request_.acodec_type = VT_AUDIO_AMR_NB;
     ASSERT_EQ(edit({{clips_.back(), 0, 2500}}), kSuccess);
-    expectInStep(output_, std::size(kBeats), 30);
+    expectInStep(output_, std::size(kBeats));
 }
 
 struct Storyboard {
@@ -141,7 +147,8 @@ TEST_P(SoundSyncOverItems, HoldsInEveryTrimmedItemOfMixedRates) {
     request_.framerate = GetParam().framesPerSecond;
     request_.acodec_type = GetParam().codec;
     ASSERT_EQ(edit(items), kSuccess);
-    expectInStep(output_, beats, request_.framerate);
+    // The clips' rate is 30.
+    expectInStep(output_, beats, request_.framerate < 30 ? skippedFrameLateness(request_.framerate) : kInStep);
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndCodecs, SoundSyncOverItems,
@@ -185,13 +192,87 @@ TEST_F(SoundSync, AClipThatBreaksOffSoundsAsFarAsItsPictureGoes) {
         const std::vector<double> clicks = clicksOf(output_, "");
         ASSERT_EQ(clicks.size(), flashes.size());
         EXPECT_GE(clicks.size(), followed ? 3U : 1U);
-        for (size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(clicks[i], flashes[i], 1.0 / 30 + 0.002);
+        for (size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(clicks[i], flashes[i], kInStep);
         if (followed) {
             ASSERT_GE(flashes.size(), 2U);
-            EXPECT_NEAR(flashes[flashes.size() - 2], 6.5, 1.0 / 30 + 0.002) << "the following item keeps its place";
+            EXPECT_NEAR(flashes[flashes.size() - 2], 6.5, kInStep) << "the following item keeps its place";
         }
     }
 }
+
+/// Clips that flash and click at each whole second from the first on, at frame rates of their own.
+struct Pictures {
+    const char* name;
+    const char* rate;
+    const char* kept;  ///< the frames that ffmpeg's select keeps, for a rate that varies
+};
+
+constexpr Pictures kPictures[] = {
+    {"15.mp4", "15", "1"},
+    {"24.mp4", "24", "1"},
+    {"25.mp4", "25", "1"},
+    {"29.97.mp4", "30000/1001", "1"},
+    {"30.mp4", "30", "1"},
+    // Steps of 17 to 83 ms, as a phone's clip has, but every frame of a flash.
+    {"varying.mp4", "60", "lt(mod(n,7),2)+eq(mod(n,11),5)+lt(mod(t+0.0005,1),0.1)"},
+};
+
+constexpr double kFlashClipSeconds = 4.5;
+
+std::string makeFlashClip(const Pictures& pictures) {
+    return makeMedia(
+        pictures.name,
+        format("-f lavfi -i \"color=black:s=64x48:r=%s:d=%f,select='%s',"
+               "geq='if(gte(T,0.9995)*lt(mod(T+0.0005,1),0.1),235,16)':128:128\" "
+               "-f lavfi -i \"aevalsrc='0.05*sin(2*PI*300*t)+0.8*sin(2*PI*1000*t)*gte(t,1)*lt(mod(t,1),0.008)':"
+               "s=44100:d=%f\" -fps_mode vfr -g 10 -c:a aac",
+               pictures.rate, kFlashClipSeconds, pictures.kept, kFlashClipSeconds));
+}
+
+size_t wholeSecondsIn(const Item& item) {
+    size_t count = 0;
+    for (uint32_t second = 1000; second < kFlashClipSeconds * 1000; second += 1000) {
+        count += item.start <= second && second < item.end;
+    }
+    return count;
+}
+
+class FramesInStep : public ExportTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    static void SetUpTestSuite() {
+        for (const Pictures& pictures : kPictures) clips_.push_back(makeFlashClip(pictures));
+    }
+    static void TearDownTestSuite() { clips_.clear(); }
+
+    static inline std::vector<std::string> clips_;
+};
+
+TEST_P(FramesInStep, ShowEachFlashAtItsClickWhateverTheSourcesRate) {
+    request_.framerate = GetParam();
+    for (size_t i = 0; i < std::size(kPictures); ++i) {
+        SCOPED_TRACE(kPictures[i].name);
+        const Item whole{clips_[i], 0, static_cast<uint32_t>(kFlashClipSeconds * 1000)};
+        ASSERT_EQ(edit({whole}), kSuccess);
+        expectInStep(output_, wholeSecondsIn(whole));
+    }
+
+    SCOPED_TRACE("trimmed");
+    std::vector<Item> items;
+    size_t beats = 0;
+    for (uint32_t i = 0; i < 12; ++i) {
+        // Windows that start and end at odd times, well away from a beat.
+        const uint32_t start = i * 137 % 700;
+        const uint32_t end = 1300 + i % 3 * 1000 + i * 53 % 400;
+        items.push_back({clips_[i % clips_.size()], start, end});
+        beats += wholeSecondsIn(items.back());
+    }
+    ASSERT_EQ(edit(items), kSuccess);
+    // Some of the clips are faster than the output, and their items start between its frames.
+    expectInStep(output_, beats, skippedFrameLateness(request_.framerate));
+}
+
+INSTANTIATE_TEST_SUITE_P(OutputRates, FramesInStep, ::testing::Values(15, 25, 30),
+                         [](const auto& test) { return format("%ufps", test.param); });
 
 }  // namespace
 }  // namespace nuvorel::test

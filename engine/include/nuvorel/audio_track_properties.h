@@ -73,6 +73,8 @@ struct sAudioTrackProperties {
     uint32_t sourceKind;
     uint32_t resample;        ///< 1 when the track's rate is not the output's.
     uint32_t convertedCount;  ///< The samples of each channel that the last conversion made.
+    uint32_t convertedOwed;   ///< After the track's end, those of each channel that the converter still owes it.
+    uint8_t trackEnded;       ///< 1 once the track has given its last chunk.
     uint8_t fadeMode;         ///< A FadeMode.
 
     int16_t* track_inBuf1;  ///< The converter's input and output, first channel.

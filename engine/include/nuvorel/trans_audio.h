@@ -40,8 +40,9 @@ NUVOREL_API uint32_t VT_Init_AudioMix_New(const char* source, uint32_t startTime
                                           uint32_t* frameSize, sAudioTrackProperties* track);
 
 /// Adds one chunk to the track's waiting samples, unless a frame of them is waiting already. `resample` is the
-/// record's flag; the other numbers are not used.
-/// @return 1; 45 the track has ended; 24 it changed to a rate that cannot be converted; the decoder's failure.
+/// record's flag; the other numbers are not used. The chunk at the track's end holds what is left of it.
+/// @return 1; 45 the track has ended, and all of it has been added; 24 it changed to a rate that cannot be converted;
+/// the decoder's failure.
 NUVOREL_API uint32_t VT_process_audio(uint32_t resample, uint8_t sourceKind, uint8_t outputCodec, uint32_t trackIndex,
                                       uint32_t frameSize, sAudioTrackProperties* track);
 

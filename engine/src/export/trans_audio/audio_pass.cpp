@@ -170,10 +170,12 @@ private:
 
             int16_t* samples = stream_.unfilled();
             std::fill_n(samples, frames * channels(), 0);
-            if (played > 0) {
-                VT_ApplyAudioMix_new(samples + silent * channels(), codec(), played * channels(), track_, nullptr,
-                                     nullptr);
+            // An ended track's last samples come with silence behind them.
+            if (const uint32_t heard = track_ != nullptr ? std::min(played * channels(), track_->track_OutBufSize) : 0;
+                heard > 0) {
+                VT_ApplyAudioMix_new(samples + silent * channels(), codec(), heard, track_, nullptr, nullptr);
             }
+            if (ended_ && track_ != nullptr && track_->track_OutBufSize == 0) closeTrack();
             silence_ -= silent;
             added_ += frames;
             if (const uint32_t result = stream_.add(frames * channels(), encoded_.data(), writer_);
@@ -183,10 +185,10 @@ private:
         }
     }
 
-    /// Has `wanted` samples of the track waiting, or lets go of the track. @return false when it could not be decoded
-    /// at all.
+    /// Has `wanted` samples of the track waiting, or all that are left of it once it has ended.
+    /// @return false when it could not be decoded at all.
     bool fillTrack(uint32_t wanted) {
-        while (track_ != nullptr && track_->sourceKind != kSilentSource) {
+        while (track_ != nullptr && track_->sourceKind != kSilentSource && !ended_) {
             dropSkipped();
             if (skipped_ == 0 && track_->track_OutBufSize >= wanted) return true;
             track_->decodeNeeded = 1;
@@ -194,11 +196,17 @@ private:
                                                      codec(), kPrimaryTrack, track_frame_size, track_);
             if (result == kSuccess) continue;
             printf_wy("In Primary decoding deint");
-            VT_Dinit_AudioMix_New(kPrimaryTrack, track_frame_size, std::exchange(track_, nullptr));
-            return result == kAudioTrackEnded || playedAny_;
+            ended_ = true;
+            if (result != kAudioTrackEnded && !playedAny_) {
+                closeTrack();
+                return false;
+            }
         }
+        if (track_ != nullptr) dropSkipped();
         return true;
     }
+
+    void closeTrack() { VT_Dinit_AudioMix_New(kPrimaryTrack, track_frame_size, std::exchange(track_, nullptr)); }
 
     /// Drops what of the waiting samples lies before the stream's place.
     void dropSkipped() {
@@ -216,6 +224,7 @@ private:
     uint64_t skipped_ = 0;  // sample frames of the track, that are not played
     uint64_t added_ = 0;    // sample frames
     bool playedAny_ = false;
+    bool ended_ = false;  // the track has given all that it has; what is waiting is still played
 };
 
 }  // namespace

@@ -63,9 +63,10 @@ uint32_t decodeIntoHeldBuffer(sAudioTrackProperties& track) {
     return kSuccess;
 }
 
-/// Fills DecodeBuffer_Mix. @return 1; 48 the track ended, and silence makes up the chunk; 24; the decoder's failure.
-uint32_t gatherChunk(uint32_t trackIndex, sAudioTrackProperties& track) {
-    uint32_t gathered = takeHeldSamples(track, track.DecodeBuffer_Mix, kChunkSamples);
+/// Fills DecodeBuffer_Mix and counts its samples in `gathered`.
+/// @return 1; 48 the track ended, and silence makes up the chunk behind what it gave; 24; the decoder's failure.
+uint32_t gatherChunk(uint32_t trackIndex, sAudioTrackProperties& track, uint32_t& gathered) {
+    gathered = takeHeldSamples(track, track.DecodeBuffer_Mix, kChunkSamples);
     while (gathered < kChunkSamples) {
         const uint32_t result = decodeIntoHeldBuffer(track);
         if (result == kSuccess) {
@@ -126,16 +127,42 @@ void appendFrames(sAudioTrackProperties& track, const int16_t* left, const int16
     }
 }
 
-void appendChunk(sAudioTrackProperties& track) {
+/// Appends the first `frames` frames of the chunk.
+void appendChunk(sAudioTrackProperties& track, uint32_t frames) {
     const uint32_t stride = kChunkSamples / chunkFrames(track);
-    appendFrames(track, track.DecodeBuffer_Mix, track.DecodeBuffer_Mix + stride - 1, stride, chunkFrames(track));
+    appendFrames(track, track.DecodeBuffer_Mix, track.DecodeBuffer_Mix + stride - 1, stride, frames);
 }
 
+/// Converts the chunk, of `frames` frames, and appends what comes out. After the track's end only what is owed to it.
 void appendConverted(uint32_t frames, uint32_t trackIndex, sAudioTrackProperties& track) {
     VT_Resample_Audio(frames, trackIndex, &track);
-    appendFrames(track, track.track_outBuf1, track.track_outBuf2, 1, track.convertedCount);
+    uint32_t converted = track.convertedCount;
+    if (track.trackEnded != 0) {
+        converted = std::min(converted, track.convertedOwed);
+        track.convertedOwed -= converted;
+    }
+    appendFrames(track, track.track_outBuf1, track.track_outBuf2, 1, converted);
     printf_wy("Coming Out From VT_process_audio trackInfo->track_OutBufSize %d, isMono %d\n", track.track_OutBufSize,
               VtOutFileProperties.channel_cnt == 1);
+}
+
+/// Converts held input only.
+void convertLeftover(uint32_t trackIndex, sAudioTrackProperties& track) {
+    track.leftoverPass = 1;
+    track.track_inBufPos -= kLeftoverFrames;
+    appendConverted(kLeftoverFrames, trackIndex, track);
+}
+
+/// Has the converter give out what it holds of an ended track, pushed by silence. @return 1; 45 once all is out.
+uint32_t drainConverter(uint32_t trackIndex, sAudioTrackProperties& track) {
+    if (track.resample == 0 || track.convertedOwed == 0) return kAudioTrackEnded;
+    if (track.track_inBufPos >= kLeftoverFrames) {
+        convertLeftover(trackIndex, track);
+    } else {
+        std::fill_n(track.DecodeBuffer_Mix, kChunkSamples, 0);
+        appendConverted(chunkFrames(track), trackIndex, track);
+    }
+    return kSuccess;
 }
 
 }  // namespace
@@ -145,24 +172,30 @@ uint32_t VT_process_audio(uint32_t resample, uint8_t /*sourceKind*/, uint8_t /*o
     if (track->mixInitialised == 0) return kAudioTrackEnded;
     // The buffer has room for one chunk behind less than a frame, however often this is called between two mixes.
     if (track->decodeNeeded == 0 || track->track_OutBufSize >= 2 * kMpegAudioFrameSamples) return kSuccess;
+    if (track->trackEnded != 0) return drainConverter(trackIndex, *track);
 
     if (resample != 0 && track->track_inBufPos >= kLeftoverFrames) {
-        track->leftoverPass = 1;
-        track->track_inBufPos -= kLeftoverFrames;
-        appendConverted(kLeftoverFrames, trackIndex, *track);
+        convertLeftover(trackIndex, *track);
         return kSuccess;
     }
 
     markFadeZones(*track);
-    const uint32_t result = gatherChunk(trackIndex, *track);
+    uint32_t gathered = 0;
+    const uint32_t result = gatherChunk(trackIndex, *track, gathered);
     if (result != kSuccess && result != kEndOfStream) return result;
     countChunk(*track);
-    if (result == kEndOfStream && !repeatTrack(trackIndex, *track)) return kAudioTrackEnded;
 
+    // The last chunk gives every sample that the track has; the silence behind them only pushes the converter on.
+    const uint32_t frames = gathered / (kChunkSamples / chunkFrames(*track));
+    const bool ended = result == kEndOfStream && !repeatTrack(trackIndex, *track);
+    if (ended) {
+        track->trackEnded = 1;
+        track->convertedOwed = track->resample != 0 ? outputStillOwed(*track, frames) : 0;
+    }
     if (track->resample != 0) {
         appendConverted(chunkFrames(*track), trackIndex, *track);
     } else {
-        appendChunk(*track);
+        appendChunk(*track, ended ? frames : chunkFrames(*track));
     }
     return kSuccess;
 }

@@ -56,6 +56,11 @@ struct Filter {
     }
 };
 
+/// The step between two output samples, in positions of the input.
+uint32_t timeStepOf(double factor) {
+    return static_cast<uint32_t>(std::lround(kOneSample / factor));
+}
+
 /// Converts one channel. @return the number of output samples.
 uint32_t convertChannel(const sAudioTrackProperties& track, const int16_t* in, int16_t* out, uint32_t* time) {
     static const Filter filter;
@@ -115,6 +120,13 @@ uint32_t VT_Resample_Audio(uint32_t frames, uint32_t trackIndex, sAudioTrackProp
     return kSuccess;
 }
 
+uint32_t outputStillOwed(const sAudioTrackProperties& track, uint32_t frames) {
+    // Output samples fall at every step from the converter's time on; those before the end of the input are owed.
+    const uint64_t end = uint64_t{track.track_inBufPos + frames} * kOneSample;
+    const uint32_t step = timeStepOf(track.conversionFactor);
+    return end > track.converterTime ? static_cast<uint32_t>((end - track.converterTime + step - 1) / step) : 0;
+}
+
 void track_convertSampleRate(uint32_t channels, uint8_t /*sourceKind*/, uint32_t /*trackIndex*/, uint32_t frames,
                              sAudioTrackProperties* track) {
     printf_wy("Convert Stereo to Mono for Additional Audio 1 trackInfo->track_samplesRemaining %d\n",
@@ -140,7 +152,7 @@ void track_convertSampleRate(uint32_t channels, uint8_t /*sourceKind*/, uint32_t
 
 uint32_t resampleDownConv(const int16_t* in, int16_t* out, double factor, uint32_t* time, uint16_t count, uint16_t wing,
                           uint16_t gain, const int32_t* table, const int32_t* diffTable, int8_t interpolate) {
-    const auto timeStep = static_cast<uint32_t>(std::lround(kOneSample / factor));
+    const uint32_t timeStep = timeStepOf(factor);
     const auto tableStep = static_cast<uint16_t>(std::lround(kOneSample * std::min(factor, 1.0)));
 
     uint32_t produced = 0;

@@ -39,6 +39,10 @@ struct Conversion {
 /// runs one conversion into track_outBuf1 and, for stereo output, track_outBuf2. @return 1.
 uint32_t VT_Resample_Audio(uint32_t frames, uint32_t trackIndex, sAudioTrackProperties* track);
 
+/// @return the samples of each channel that the converter has still to give for the input it holds and `frames`
+/// samples that follow it; those that come after them are made from the silence behind the input's end.
+uint32_t outputStillOwed(const sAudioTrackProperties& track, uint32_t frames);
+
 /// Converts once, and moves what is still needed of the input, `frames` new samples included, to the front.
 void track_convertSampleRate(uint32_t channels, uint8_t sourceKind, uint32_t trackIndex, uint32_t frames,
                              sAudioTrackProperties* track);

@@ -201,7 +201,8 @@ uint32_t VT_Dinit_AudioMix_New(uint32_t trackIndex, uint32_t /*frameSize*/, sAud
     track->sourceKind = track->track_noofchannel = track->leftoverPass = track->track_OutBufSize = 0;
     track->track_AudioTotalDur = track->track_AudioDurationDone = track->startTime = track->fadeCounter = 0;
     track->chunkDuration = 0;
-    track->fadeOutZone = track->mixInitialised = 0;
+    track->fadeOutZone = track->mixInitialised = track->trackEnded = 0;
+    track->convertedOwed = 0;
     track->fadeInZone = 1;
     track->decodeNeeded = 1;
     if (trackIndex < pAddEffectAudio.size()) pAddEffectAudio[trackIndex] = 1;

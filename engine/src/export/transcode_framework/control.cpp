@@ -100,8 +100,9 @@ void VT_end_av_transcoding() {
     ++VT_end_flag;
     rw_set_terminate_flag();
 
-    // The count, because the next export may have begun by the time this thread wakes.
-    exportEnded.wait(lock, [before = endedExports] { return vt_end_reached != 0 || endedExports != before; });
+    // Not vt_end_reached, which the application can write. The count, because the next export may have begun by the
+    // time this thread wakes.
+    exportEnded.wait(lock, [before = endedExports] { return !exportRunning || endedExports != before; });
     printf_wy("EXIT: VT_end_av_transcoding:VT_userInteration_flag is %d\n", VT_userInteration_flag.load());
 }
 

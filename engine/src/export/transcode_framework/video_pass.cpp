@@ -15,8 +15,6 @@
 namespace nuvorel {
 namespace {
 
-/// A sample lasts from the stamp before it to its own, so stamps run this far ahead and the first one is not 0.
-constexpr uint32_t kStampLead = 33;
 constexpr uint32_t kLongestStampStep = 3000;
 constexpr uint32_t kDefaultFrameRate = 30;
 
@@ -28,7 +26,7 @@ uint32_t VideoPass::run(VT_file_properties& request) {
         result = pollEvents();
         if (result == kSuccess) result = scene_ ? passSceneFrame() : passClipFrame();
     }
-    return result;
+    return result == kSuccess ? queueHeld(pictureEnd()) : result;
 }
 
 uint32_t VideoPass::prepare(VT_file_properties& request) {
@@ -40,6 +38,11 @@ uint32_t VideoPass::prepare(VT_file_properties& request) {
     frame_ = HeapArray<char>::uninitialized(kFrameBufferBytes);
     if (!frame_) {
         printf_wy("Vt_Op_Elem: decodedFrame memory allocation failed\n");
+        return kOutOfMemory;
+    }
+    next_ = HeapArray<char>::uninitialized(kFrameBufferBytes);
+    if (!next_) {
+        printf_wy("Vt_Op_Elem: encodedFrame memory allocation failed\n");
         return kOutOfMemory;
     }
     describeSource();
@@ -85,9 +88,9 @@ uint32_t VideoPass::resumeTime() const {
 uint32_t VideoPass::passSceneFrame() {
     const auto size = static_cast<uint32_t>(outputFrameBytes());
     const uint32_t time = scene_->nextTime();
-    if (!acceptTime(time, size)) return kSuccess;
-    wy_memcpy(frame_.data(), scene_->frameAt(time), static_cast<int32_t>(size));
-    return encode(time);
+    if (!acceptTime(time, size) || isHeldFrame(time)) return kSuccess;
+    wy_memcpy(next_.data(), scene_->frameAt(time), static_cast<int32_t>(size));
+    return show(time);
 }
 
 uint32_t VideoPass::passClipFrame() {
@@ -103,15 +106,16 @@ uint32_t VideoPass::passClipFrame() {
         ended_ = true;
         if (result != kEndOfStream) {
             printf_wy("==== VT_Op_Elm Decoder Failed Line %d \t Ret=%d=== \n", __LINE__, result);
+            brokeOff_ = true;
         }
         return result == kOutOfMemory ? kOutOfMemory : kSuccess;
     }
 
     noteNewestFrame();
-    if (!acceptTime(decoded.time(), decoded.size())) return kSuccess;
+    if (!acceptTime(decoded.time(), decoded.size()) || isHeldFrame(newestFrameTime_)) return kSuccess;
     if (decoded.size() == 0 || !convert(decoded.data())) return kEncodeFailed;
     decoded.release();  // the encoder's queue may keep us waiting
-    return encode(decoded.time());
+    return show(newestFrameTime_);
 }
 
 void VideoPass::noteNewestFrame() {
@@ -136,7 +140,7 @@ bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
             "something fishy incase of webm file so exit and export whatever until now outBufSize %d retVal2 is %d \n",
             size, kSuccess);
         printf_wy("\n Fishy buffer being released \n");
-        ended_ = true;
+        ended_ = brokeOff_ = true;
         return false;
     }
     printf_wy("TimeStamp : previous stamp= %d, current stamp = %d \n", lastTime_.value_or(0), time);
@@ -161,14 +165,51 @@ bool VideoPass::convert(uint8_t* decoded) {
         static_cast<int32_t>(source_.cropInfo.mCropWidth), static_cast<int32_t>(source_.cropInfo.mCropHeight),
     };
     return WyHwPostProcess != nullptr &&
-           WyHwPostProcess(&surface, reinterpret_cast<char*>(decoded), frame_.data(), 0, fourccOf(source_.colorFormat),
+           WyHwPostProcess(&surface, reinterpret_cast<char*>(decoded), next_.data(), 0, fourccOf(source_.colorFormat),
                            HWPP_FOURCC_NV12, 0, &geometry) != 0;
 }
 
-uint32_t VideoPass::encode(uint32_t time) {
-    const uint32_t stamp = time + kStampLead - item_.Start_time;
+/// @return whether the frame of `ownTime` is the held one again, or one that is due no later: it is not shown.
+bool VideoPass::isHeldFrame(uint32_t ownTime) const {
+    return heldStart_ && std::max(ownTime, item_.Start_time) - item_.Start_time <= *heldStart_;
+}
+
+/// Ends the held frame where the next one, in next_ and of `ownTime`, begins, and holds that one instead.
+uint32_t VideoPass::show(uint32_t ownTime) {
+    const uint32_t start = heldStart_ ? std::max(ownTime, item_.Start_time) - item_.Start_time : 0;
+    if (const uint32_t result = queueHeld(start); result != kSuccess) return result;
+    std::swap(frame_, next_);
+    heldStart_ = start;
+    return kSuccess;
+}
+
+/// Queues the held frame, shown up to `end`, as one sample for each slot of the output's rate that ends in that time.
+uint32_t VideoPass::queueHeld(uint32_t end) {
+    if (!heldStart_) return kSuccess;
+    const uint32_t start = *std::exchange(heldStart_, std::nullopt);
+    // Due at or after the item's end, it is not shown: the frame before lasts to the end.
+    if (end <= start) return kSuccess;
+    const uint64_t rate = std::max(VtOutFileProperties.framerate, 1U);
+    const auto slotsBy = [rate](uint64_t time) { return (time * rate + 500) / 1000; };
+    const uint32_t span = end - start;
+    const auto samples = static_cast<uint32_t>(std::clamp<uint64_t>(slotsBy(end) - slotsBy(start), 1, span));
+    for (uint32_t k = 1; k <= samples; ++k) {
+        const auto stamp = static_cast<uint32_t>(start + uint64_t{span} * k / samples);
+        if (const uint32_t result = encode(stamp, start + item_.Start_time); result != kSuccess) return result;
+    }
+    return kSuccess;
+}
+
+/// @return where the item's last frame ends: at the item's end, unless the clip broke off before it; then the frame
+/// lasts one slot of the output's rate.
+uint32_t VideoPass::pictureEnd() const {
+    if (!brokeOff_) return item_.End_time - std::min(item_.Start_time, item_.End_time);
+    return heldStart_ ? *heldStart_ + 1000 / std::max(VtOutFileProperties.framerate, 1U) : lastStamp_;
+}
+
+uint32_t VideoPass::encode(uint32_t stamp, uint32_t ownTime) {
     const uint32_t step = stamp - lastStamp_;
-    printf_wy("cumulative_TimeStamp is %d, time_stamp %d, start_time %d", stamp, time, item_.Start_time);
+    printf_wy("cumulative_TimeStamp is %d, time_stamp %d, start_time %d", stamp, ownTime, item_.Start_time);
     printf_wy("TimeStamp is %d", step);
     if (step > kLongestStampStep) {
         printf_wy(
