@@ -1,8 +1,7 @@
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "face_search.h"
+#include "nuvorel/platform/face_finder.h"
 #include "support/command.h"
 #include "support/comparison.h"
 #include "support/photos.h"
@@ -11,39 +10,91 @@ namespace {
 
 using namespace nuvorel;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 192;
+constexpr uint32_t kWidth = 320;
+constexpr uint32_t kHeight = 192;
 constexpr int kRepeats = 10;
+
+/// A face finder set up as the summarizer sets one up, for frames of the summarizer's analysis of 720p clips.
+class Finder {
+public:
+    Finder() {
+        btk_SDKSettings sdk;
+        btk_SDK_defaultParam(&sdk);
+        sdk.allocate = std::malloc;
+        sdk.release = std::free;
+        sdk.largestWidth = kWidth;
+        sdk.largestHeight = kHeight;
+        const test::Bytes model = test::readFile(std::getenv("ANDROID_ROOT") + std::string("/usr/share/bmd/RFFstd_501.bmd"));
+        btk_FinderSettings finder;
+        btk_FaceFinder_defaultParam(&finder);
+        finder.model = model.data();
+        finder.modelBytes = static_cast<uint32_t>(model.size());
+        finder.faceLimit = 10;
+        const btk_DCRSettings carrier = btk_DCR_defaultParam();
+        if (btk_SDK_create(&sdk, &sdk_) != BTK_DONE || btk_DCR_create(sdk_, &carrier, &carrier_) != BTK_DONE ||
+            btk_FaceFinder_create(sdk_, &finder, &finder_) != BTK_DONE) {
+            std::abort();
+        }
+        btk_FaceFinder_setRange(finder_, 16, kWidth / 2);
+    }
+    ~Finder() {
+        btk_FaceFinder_close(finder_);
+        btk_DCR_close(carrier_);
+        btk_SDK_close(sdk_);
+    }
+
+    uint32_t faces(const test::Bytes& frame) {
+        btk_DCR_assignGrayByteImage(carrier_, frame.data(), kWidth, kHeight);
+        btk_FaceFinder_putDCR(finder_, carrier_);
+        return btk_FaceFinder_faces(finder_);
+    }
+
+private:
+    btk_SDK* sdk_ = nullptr;
+    btk_DCR* carrier_ = nullptr;
+    btk_FaceFinder* finder_ = nullptr;
+};
+
+/// @return the analysis frames of 720p clips of the photographs.
+std::vector<test::Bytes> framesOf(const std::vector<std::string>& paths) {
+    std::vector<test::Bytes> frames;
+    for (const std::string& path : paths) {
+        const std::string grey = test::ffmpeg(test::format("-i '%s' -vf %s,scale=%u:%u,format=gray -f rawvideo -",
+                                                           path.c_str(), test::kFitInto720p, kWidth, kHeight));
+        frames.emplace_back(grey.begin(), grey.end());
+    }
+    return frames;
+}
 
 }  // namespace
 
-/// The host's face finder against the bare scan of its cascade, which is all that it did before it took a closer
-/// look at each candidate. The frames are what the summarizer analyses of 720p clips of photographs.
-NUVOREL_COMPARISON(FaceFinderOnA320WideFrame) {
-    const test::Bytes model = test::readFile(NUVOREL_FACE_MODEL);
-    const auto cascade = host::Cascade::parse({reinterpret_cast<const char*>(model.data()), model.size()});
-    if (!cascade) std::abort();
-    std::vector<host::GreyImage> frames;
-    for (const char* name : {"astronaut.png", "coffee.png", "motorcycle_left.png", "page.png", "chelsea.png"}) {
-        const std::string grey =
-            test::ffmpeg(test::format("-i %s -vf %s,scale=%d:%d,format=gray -f rawvideo -",
-                                      test::photoPath(name).c_str(), test::kFitInto720p, kWidth, kHeight));
-        frames.push_back({kWidth, kHeight, {grey.begin(), grey.end()}});
+/// The host's face finder on frames full of faces, against its own time on frames without one: the detector's network
+/// looks at every frame whole, so that faces cost only the sorting of its answers. The frames are what the summarizer
+/// analyses of 720p clips of a photograph of 29 people, cut into pieces that hold about 20 faces each, and of
+/// photographs without a person.
+NUVOREL_COMPARISON(FaceFinderOnFramesWith20Faces) {
+    const std::string group = test::unpackedPath(
+        "visp-images-data", "usr/share/visp-images-data/ViSP-images/faces/1280px-Solvay_conference_1927.png");
+    std::vector<test::Bytes> crowded;
+    for (const char* piece : {"crop=iw:ih*0.3:0:ih*0.33", "crop=iw*0.8:ih*0.28:0:ih*0.34", "crop=iw*0.8:ih*0.28:iw*0.2:ih*0.34"}) {
+        const std::string grey = test::ffmpeg(test::format("-i '%s' -vf %s,scale=%u:%u,format=gray -f rawvideo -",
+                                                           group.c_str(), piece, kWidth, kHeight));
+        crowded.emplace_back(grey.begin(), grey.end());
     }
-    size_t faces = 0;
+    const std::vector<test::Bytes> empty =
+        framesOf({test::photoPath("coffee.png"), test::photoPath("page.png"), test::photoPath("rocket.jpg")});
+    Finder finder;
+    uint32_t faces = 0;
     bench::compare(
-        state, bench::Clock::kCpu, 1.2,
+        state, bench::Clock::kCpu, 1.3,
         [&] {
             for (int round = 0; round < kRepeats; ++round) {
-                for (const host::GreyImage& frame : frames)
-                    faces += host::findFaces(*cascade, frame, 16, kWidth / 2).size();
+                for (const test::Bytes& frame : crowded) faces += finder.faces(frame);
             }
         },
         [&] {
             for (int round = 0; round < kRepeats; ++round) {
-                for (const host::GreyImage& frame : frames) {
-                    host::scanWindows(*cascade, frame, 16, kWidth / 2, [&faces](const host::Window&) { ++faces; });
-                }
+                for (const test::Bytes& frame : empty) faces += finder.faces(frame);
             }
         });
     benchmark::DoNotOptimize(faces);
