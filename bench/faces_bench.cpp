@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ public:
         sdk.release = std::free;
         sdk.largestWidth = kWidth;
         sdk.largestHeight = kHeight;
-        const test::Bytes model = test::readFile(std::getenv("ANDROID_ROOT") + std::string("/usr/share/bmd/RFFstd_501.bmd"));
+        const test::Bytes model =
+            test::readFile(std::getenv("ANDROID_ROOT") + std::string("/usr/share/bmd/RFFstd_501.bmd"));
         btk_FinderSettings finder;
         btk_FaceFinder_defaultParam(&finder);
         finder.model = model.data();
@@ -69,20 +71,24 @@ std::vector<test::Bytes> framesOf(const std::vector<std::string>& paths) {
 }  // namespace
 
 /// The host's face finder on frames full of faces, against its own time on frames without one: the detector's network
-/// looks at every frame whole, so that faces cost only the sorting of its answers. The frames are what the summarizer
-/// analyses of 720p clips of a photograph of 29 people, cut into pieces that hold about 20 faces each, and of
-/// photographs without a person.
+/// looks at every frame whole, so that faces add only the sorting of its answers. The frames are what the summarizer
+/// analyses of 720p clips: 20 faces of a set of portraits side by side, and photographs without a person.
 NUVOREL_COMPARISON(FaceFinderOnFramesWith20Faces) {
-    const std::string group = test::unpackedPath(
-        "visp-images-data", "usr/share/visp-images-data/ViSP-images/faces/1280px-Solvay_conference_1927.png");
+    const std::vector<test::Bytes> portraits = test::portraitSet();
+    test::Bytes all;
+    for (const test::Bytes& portrait : portraits) all.insert(all.end(), portrait.begin(), portrait.end());
+    const std::string path = test::scratchFile("portraits", all);
+    // Five by four faces with eyes about 20 pixels apart, in each of three frames.
+    const std::string grey =
+        test::ffmpeg(test::format("-f rawvideo -pix_fmt gray -s %dx%d -i %s -vf scale=60:48,tile=5x4,pad=%u:%u:-1:-1 "
+                                  "-frames:v 3 -f rawvideo -",
+                                  test::kPortraitSide, test::kPortraitSide, path.c_str(), kWidth, kHeight));
     std::vector<test::Bytes> crowded;
-    for (const char* piece : {"crop=iw:ih*0.3:0:ih*0.33", "crop=iw*0.8:ih*0.28:0:ih*0.34", "crop=iw*0.8:ih*0.28:iw*0.2:ih*0.34"}) {
-        const std::string grey = test::ffmpeg(test::format("-i '%s' -vf %s,scale=%u:%u,format=gray -f rawvideo -",
-                                                           group.c_str(), piece, kWidth, kHeight));
-        crowded.emplace_back(grey.begin(), grey.end());
-    }
+    for (size_t start = 0; start + kWidth * kHeight <= grey.size(); start += kWidth * kHeight)
+        crowded.emplace_back(grey.begin() + start, grey.begin() + start + kWidth * kHeight);
     const std::vector<test::Bytes> empty =
         framesOf({test::photoPath("coffee.png"), test::photoPath("page.png"), test::photoPath("rocket.jpg")});
+    if (crowded.size() != empty.size()) std::abort();
     Finder finder;
     uint32_t faces = 0;
     bench::compare(

@@ -131,10 +131,8 @@ TEST(FaceDetection, ScoresTheWidestEyeDistance) {
         Drawing picture;
         double eyeDistance;
     } cases[] = {
-        {Drawing(320, 192).face(160, 80, 40), 40},
-        {Drawing(320, 192, 200).face(40, 50, 20), 20},
-        {Drawing(192, 320, 30).face(96, 130, 64), 64},
-        {Drawing(320, 192).face(50, 60, 22).face(220, 80, 48), 48},
+        {Drawing(320, 192).face(160, 80, 40), 40},     {Drawing(320, 192, 200).face(40, 50, 20), 20},
+        {Drawing(192, 320, 30).face(96, 130, 64), 64}, {Drawing(320, 192).face(50, 60, 22).face(220, 80, 48), 48},
         {Drawing(320, 192).face(28, 80, 30), 30},  // at the picture's edge
     };
     for (const auto& [picture, eyeDistance] : cases) {
@@ -291,7 +289,8 @@ void evaluatePortraits(Findings (&halves)[2]) {
         PlatformFinder finder(size.width, size.height);
         // Faces with eyes about 20 and 33 pixels apart, then close-ups: heads 5/8 of the frame's height and all of it.
         const int height = static_cast<int>(size.height);
-        for (const auto& [side, closeUp] : {std::pair{60, false}, {100, false}, {height / 2, true}, {height * 4 / 5, true}}) {
+        for (const auto& [side, closeUp] :
+             {std::pair{60, false}, {100, false}, {height / 2, true}, {height * 4 / 5, true}}) {
             const std::vector<Bytes> frames = portraitFrames(path, side, size);
             ASSERT_EQ(frames.size(), portraits.size());
             const Box box{(size.width - side) / 2.0, (size.height - side) / 2.0, static_cast<double>(side)};
@@ -312,7 +311,8 @@ constexpr const char* kGroupFolder = "usr/share/visp-images-data/ViSP-images/fac
 
 /// @return the faces of the group photograph, as the package marks them. Its first mark is on a stone of the wall.
 std::vector<Box> groupFaces() {
-    const Bytes text = readFile(unpackedPath("visp-images-data", std::string(kGroupFolder) + "/ground_truth_detection.txt"));
+    const Bytes text =
+        readFile(unpackedPath("visp-images-data", std::string(kGroupFolder) + "/ground_truth_detection.txt"));
     std::istringstream marks(std::string(text.begin(), text.end()));
     std::vector<Box> faces;
     std::string name;
@@ -332,8 +332,8 @@ std::vector<Box> groupFaces() {
 /// are about three eye distances wide, so that the eyes are 20 to 37 pixels apart there.
 void evaluateGroup(Findings (&halves)[2]) {
     const std::vector<Box> faces = groupFaces();
-    const std::string photograph = unpackedPath("visp-images-data", std::string(kGroupFolder) +
-                                                                        "/1280px-Solvay_conference_1927.png");
+    const std::string photograph =
+        unpackedPath("visp-images-data", std::string(kGroupFolder) + "/1280px-Solvay_conference_1927.png");
     for (const double scale : {1.5, 2.0}) {
         const int width = static_cast<int>(1280 * scale);
         const int height = static_cast<int>(926 * scale);
@@ -384,7 +384,8 @@ std::vector<std::pair<AnalysisSize, Bytes>> analysisFramesOf(const std::string& 
     }
     ffmpeg("-i '" + path + "'" + outputs);
     std::vector<std::pair<AnalysisSize, Bytes>> frames;
-    for (size_t i = 0; i < sizes.size(); ++i) frames.emplace_back(sizes[i], readFile(scratchPath(format("frame%zu", i))));
+    for (size_t i = 0; i < sizes.size(); ++i)
+        frames.emplace_back(sizes[i], readFile(scratchPath(format("frame%zu", i))));
     return frames;
 }
 
@@ -394,10 +395,8 @@ std::vector<std::string> facelessPictures() {
     std::vector<std::string> pictures;
     for (const char* name : kFacelessPhotographs) pictures.push_back(photoPath(name));
     const std::pair<const char*, const char*> folders[] = {
-        {"mate-backgrounds", "usr/share/backgrounds/mate"},
-        {"ukui-wallpapers", "usr/share/backgrounds"},
-        {"gnome-backgrounds", "usr/share/backgrounds/gnome"},
-        {"lomiri-wallpapers", "usr/share/backgrounds"},
+        {"mate-backgrounds", "usr/share/backgrounds/mate"},   {"ukui-wallpapers", "usr/share/backgrounds"},
+        {"gnome-backgrounds", "usr/share/backgrounds/gnome"}, {"lomiri-wallpapers", "usr/share/backgrounds"},
         {"puzzle-jigsaw", "usr/share/puzzle-jigsaw/samples"},
     };
     for (const auto& [package, folder] : folders) {
@@ -405,7 +404,8 @@ std::vector<std::string> facelessPictures() {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(unpackedPath(package, folder))) {
             const std::string name = entry.path().filename().string();
             // One picture comes in three sizes.
-            const bool copy = name.find("_3840x2160") != std::string::npos || name.find("_5640x3172") != std::string::npos;
+            const bool copy =
+                name.find("_3840x2160") != std::string::npos || name.find("_5640x3172") != std::string::npos;
             const std::string extension = entry.path().extension().string();
             if (entry.is_regular_file() && !copy &&
                 (extension == ".jpg" || extension == ".jpeg" || extension == ".png" || extension == ".webp"))

@@ -123,8 +123,8 @@ std::string fourPhotographs(int width, int height) {
     std::string inputs;
     std::string fitted;
     int index = 0;
-    for (const std::string& path : {photoPath("coffee.png"), photoPath("motorcycle_left.png"), portraitPath(),
-                                    photoPath("chelsea.png")}) {
+    for (const std::string& path :
+         {photoPath("coffee.png"), photoPath("motorcycle_left.png"), portraitPath(), photoPath("chelsea.png")}) {
         inputs += format("-loop 1 -framerate 25 -t 10 -i %s ", path.c_str());
         fitted += format("[%d]scale=%d:%d:force_original_aspect_ratio=decrease,pad=%d:%d:-1:-1,setsar=1[v%d];", index,
                          width, height, width, height, index);

@@ -136,7 +136,9 @@ std::vector<Detection> FaceDetector::detect(const GreyImage& picture, double lea
             const double anchorX = (cell % cells + 0.5) * cellSide;
             const double anchorY = (cell / cells + 0.5) * cellSide;
             const float* box = boxes + static_cast<ptrdiff_t>(anchor) * kBoxValues;
-            const auto at = [&](int value) { return fitting.toPicture(anchorX + box[value], anchorY + box[value + 1]); };
+            const auto at = [&](int value) {
+                return fitting.toPicture(anchorX + box[value], anchorY + box[value + 1]);
+            };
             const double halfWidth = box[2] / 2;
             const double halfHeight = box[3] / 2;
             Detection detection{fitting.toPicture(anchorX + box[0] - halfWidth, anchorY + box[1] - halfHeight),

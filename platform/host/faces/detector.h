@@ -21,7 +21,7 @@ struct Detection {
     Point topLeft;
     Point bottomRight;
     std::array<Point, 2> eyes;  ///< The one on the left of the picture first.
-    double logit;  ///< The log-odds that a face is there.
+    double logit;               ///< The log-odds that a face is there.
 };
 
 /// MediaPipe's full-range BlazeFace network, a single-shot detector of faces trained on a large set of photographs.

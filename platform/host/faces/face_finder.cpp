@@ -47,9 +47,8 @@ constexpr size_t kDigestLength = 64;
 /// @return the digest that the model file holds, in lower-case hexadecimal; empty when it holds none.
 std::string_view digestIn(std::string_view model) {
     while (!model.empty() && std::isspace(static_cast<unsigned char>(model.back()))) model.remove_suffix(1);
-    const bool hexadecimal = std::all_of(model.begin(), model.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    const bool hexadecimal = std::all_of(model.begin(), model.end(),
+                                         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     return model.size() == kDigestLength && hexadecimal ? model : std::string_view();
 }
 

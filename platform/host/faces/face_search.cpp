@@ -32,8 +32,9 @@ double overlap(const Detection& a, const Detection& b) {
     const auto area = [](Point topLeft, Point bottomRight) {
         return std::max(0.0, bottomRight.x - topLeft.x) * std::max(0.0, bottomRight.y - topLeft.y);
     };
-    const double shared = area({std::max(a.topLeft.x, b.topLeft.x), std::max(a.topLeft.y, b.topLeft.y)},
-                               {std::min(a.bottomRight.x, b.bottomRight.x), std::min(a.bottomRight.y, b.bottomRight.y)});
+    const double shared =
+        area({std::max(a.topLeft.x, b.topLeft.x), std::max(a.topLeft.y, b.topLeft.y)},
+             {std::min(a.bottomRight.x, b.bottomRight.x), std::min(a.bottomRight.y, b.bottomRight.y)});
     const double both = area(a.topLeft, a.bottomRight) + area(b.topLeft, b.bottomRight) - shared;
     return both > 0 ? shared / both : 0;
 }

@@ -10,7 +10,7 @@ namespace nuvorel::host {
 /// In pixels.
 struct Face {
     std::array<Point, 2> eyes;  ///< The one on the left of the picture first.
-    double confidence;  ///< 0 to 1.
+    double confidence;          ///< 0 to 1.
 };
 
 /// @return the faces whose eyes are `smallest` to `largest` pixels apart, one for each, the surest first.
