@@ -133,8 +133,10 @@ std::vector<Detection> FaceDetector::detect(const GreyImage& picture, double lea
         for (int anchor = 0; anchor < cells * cells * anchorsPerCell; ++anchor) {
             if (scores[anchor] < leastLogit) continue;
             const int cell = anchor / anchorsPerCell;
-            const double anchorX = (cell % cells + 0.5) * cellSide;
-            const double anchorY = (cell / cells + 0.5) * cellSide;
+            const int column = cell % cells;
+            const int row = cell / cells;
+            const double anchorX = (column + 0.5) * cellSide;
+            const double anchorY = (row + 0.5) * cellSide;
             const float* box = boxes + static_cast<ptrdiff_t>(anchor) * kBoxValues;
             const auto at = [&](int value) {
                 return fitting.toPicture(anchorX + box[value], anchorY + box[value + 1]);
