@@ -257,6 +257,7 @@ struct Findings {
     Tally closeUps;
     Tally groupFaces;
     Tally faceless;  ///< pictures in which a face counted
+    Tally twice;  ///< pictures of one face in which more than one counted
 };
 
 /// @return whether one of the faces has its eyes inside the box.
@@ -301,6 +302,7 @@ void evaluatePortraits(Findings (&halves)[2]) {
                     half.faceless.add(!faces.empty());
                 } else {
                     (closeUp ? half.closeUps : half.faces).add(found(faces, box));
+                    half.twice.add(faces.size() > 1);
                 }
             }
         }
@@ -442,16 +444,14 @@ TEST(FaceDetection, FindsFacesAloneInCloseUpAndInGroupsAndNothingElse) {
                   << ", close-ups " << findings.closeUps.counted << " of " << findings.closeUps.shown
                   << ", faces in a group " << findings.groupFaces.counted << " of " << findings.groupFaces.shown
                   << "; pictures without a person in which a face counts " << findings.faceless.counted << " of "
-                  << findings.faceless.shown << "\n";
+                  << findings.faceless.shown << ", portraits in which two count " << findings.twice.counted << "\n";
     }
     const Findings& check = halves[kCheck];
     EXPECT_GE(check.faces.share(), 0.95);
+    EXPECT_GE(check.closeUps.share(), 0.95);
+    EXPECT_GE(check.groupFaces.share(), 0.95);
     EXPECT_EQ(check.faceless.counted, 0);
-    // What the detector reaches in grey at the line that keeps every picture without a person out: close-ups grown
-    // from 25 pixels, and faces of a photograph of 1927 grown to twice its size, are blurred beyond most of its
-    // training.
-    EXPECT_GE(check.closeUps.share(), 0.85);
-    EXPECT_GE(check.groupFaces.share(), 0.85);
+    EXPECT_EQ(check.twice.counted, 0);
 }
 
 }  // namespace

@@ -6,26 +6,34 @@
 namespace nuvorel::host {
 namespace {
 
-/// The detector's probability of a face at which callers' line of 0.4 falls. Set on the tuning half of the pictures of
-/// the face finder's test, as the next twentieth above the surest face that it found there in a picture without one
-/// (0.74, a piece of a photograph that shows no face at all).
-constexpr double kLine = 0.75;
+/// A face's evidence is the mean probability of its three surest anchors, a missing one counting as 0. A face makes
+/// several neighbouring anchors sure of it, of both sizes, while a chance pattern seldom convinces more than one.
+constexpr size_t kAgreeing = 3;
 
-/// Boxes that overlap by more than this part of their union show the same face; the surest of them stands for it.
+/// The evidence at which callers' line of 0.4 falls. Set on the tuning half of the pictures of the face finder's test,
+/// as the next hundredth above the most evidence that a picture without a person gave there (a piece of a photograph
+/// gave 0.614).
+constexpr double kLine = 0.62;
+
+/// Boxes that overlap by more than this part of their union show the same face; the surest of them stands for it. On
+/// the tuning half no portrait gave two faces.
 constexpr double kSameFace = 0.3;
 
-/// Weaker candidates are not worth sorting: their confidence would be below this.
-constexpr double kLeastConfidence = 0.05;
+/// Anchors less sure than this add too little to a face's evidence to be worth sorting.
+constexpr double kLeastProbability = 0.05;
 
 double logit(double probability) {
     return std::log(probability / (1 - probability));
 }
 
-/// The detector's log-odds, moved so that its line falls at 0.4 and read back as a probability.
-const double kShift = logit(0.4) - logit(kLine);
+/// The evidence in log-odds, moved so that the line falls at 0.4, and read back as a probability.
+double confidenceOf(double evidence) {
+    static const double shift = logit(0.4) - logit(kLine);
+    return 1 / (1 + std::exp(-(logit(evidence) + shift)));
+}
 
-double confidenceOf(double logit) {
-    return 1 / (1 + std::exp(-(logit + kShift)));
+double probabilityOf(double logit) {
+    return 1 / (1 + std::exp(-logit));
 }
 
 double overlap(const Detection& a, const Detection& b) {
@@ -41,23 +49,39 @@ double overlap(const Detection& a, const Detection& b) {
 
 }  // namespace
 
+/// The anchors that show one face.
+struct Cluster {
+    Detection surest;
+    double evidence = 0;
+    size_t anchors = 0;
+
+    void add(const Detection& anchor) {
+        if (anchors++ < kAgreeing) evidence += probabilityOf(anchor.logit) / kAgreeing;
+    }
+};
+
 std::vector<Face> findFaces(FaceDetector& detector, const GreyImage& picture, double smallest, double largest) {
     if (picture.pixels.empty()) return {};
-    std::vector<Detection> candidates = detector.detect(picture, logit(kLeastConfidence) - kShift);
+    std::vector<Detection> candidates = detector.detect(picture, logit(kLeastProbability));
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Detection& a, const Detection& b) { return a.logit > b.logit; });
-    std::vector<Detection> kept;
-    std::vector<Face> faces;
+    // Each anchor goes to the surest box that it overlaps, or starts one of its own.
+    std::vector<Cluster> clusters;
     for (const Detection& candidate : candidates) {
-        const auto same = [&candidate](const Detection& face) { return overlap(face, candidate) > kSameFace; };
-        if (std::any_of(kept.begin(), kept.end(), same)) continue;
-        kept.push_back(candidate);
-        const auto [left, right] = candidate.eyes;
+        const auto same = [&candidate](const Cluster& face) { return overlap(face.surest, candidate) > kSameFace; };
+        const auto home = std::find_if(clusters.begin(), clusters.end(), same);
+        (home != clusters.end() ? *home : clusters.emplace_back(Cluster{candidate})).add(candidate);
+    }
+    std::vector<Face> faces;
+    for (const Cluster& cluster : clusters) {
+        const auto [left, right] = cluster.surest.eyes;
         const double eyeDistance = std::hypot(right.x - left.x, right.y - left.y);
         if (eyeDistance >= smallest && eyeDistance <= largest) {
-            faces.push_back({candidate.eyes, confidenceOf(candidate.logit)});
+            faces.push_back({cluster.surest.eyes, confidenceOf(cluster.evidence)});
         }
     }
+    std::stable_sort(faces.begin(), faces.end(),
+                     [](const Face& a, const Face& b) { return a.confidence > b.confidence; });
     return faces;
 }
 
