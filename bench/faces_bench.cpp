@@ -1,10 +1,11 @@
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "nuvorel/platform/face_finder.h"
 #include "support/command.h"
 #include "support/comparison.h"
+#include "support/face_finder.h"
 #include "support/photos.h"
 
 namespace {
@@ -14,48 +15,6 @@ using namespace nuvorel;
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 192;
 constexpr int kRepeats = 10;
-
-/// A face finder set up as the summarizer sets one up, for frames of the summarizer's analysis of 720p clips.
-class Finder {
-public:
-    Finder() {
-        btk_SDKSettings sdk;
-        btk_SDK_defaultParam(&sdk);
-        sdk.allocate = std::malloc;
-        sdk.release = std::free;
-        sdk.largestWidth = kWidth;
-        sdk.largestHeight = kHeight;
-        const test::Bytes model =
-            test::readFile(std::getenv("ANDROID_ROOT") + std::string("/usr/share/bmd/RFFstd_501.bmd"));
-        btk_FinderSettings finder;
-        btk_FaceFinder_defaultParam(&finder);
-        finder.model = model.data();
-        finder.modelBytes = static_cast<uint32_t>(model.size());
-        finder.faceLimit = 10;
-        const btk_DCRSettings carrier = btk_DCR_defaultParam();
-        if (btk_SDK_create(&sdk, &sdk_) != BTK_DONE || btk_DCR_create(sdk_, &carrier, &carrier_) != BTK_DONE ||
-            btk_FaceFinder_create(sdk_, &finder, &finder_) != BTK_DONE) {
-            std::abort();
-        }
-        btk_FaceFinder_setRange(finder_, 16, kWidth / 2);
-    }
-    ~Finder() {
-        btk_FaceFinder_close(finder_);
-        btk_DCR_close(carrier_);
-        btk_SDK_close(sdk_);
-    }
-
-    uint32_t faces(const test::Bytes& frame) {
-        btk_DCR_assignGrayByteImage(carrier_, frame.data(), kWidth, kHeight);
-        btk_FaceFinder_putDCR(finder_, carrier_);
-        return btk_FaceFinder_faces(finder_);
-    }
-
-private:
-    btk_SDK* sdk_ = nullptr;
-    btk_DCR* carrier_ = nullptr;
-    btk_FaceFinder* finder_ = nullptr;
-};
 
 /// @return the analysis frames of 720p clips of the photographs.
 std::vector<test::Bytes> framesOf(const std::vector<std::string>& paths) {
@@ -89,18 +48,18 @@ NUVOREL_COMPARISON(FaceFinderOnFramesWith20Faces) {
     const std::vector<test::Bytes> empty =
         framesOf({test::photoPath("coffee.png"), test::photoPath("page.png"), test::photoPath("rocket.jpg")});
     if (crowded.size() != empty.size()) std::abort();
-    Finder finder;
-    uint32_t faces = 0;
+    test::PlatformFinder finder(kWidth, kHeight);
+    size_t faces = 0;
     bench::compare(
         state, bench::Clock::kCpu, 1.3,
         [&] {
             for (int round = 0; round < kRepeats; ++round) {
-                for (const test::Bytes& frame : crowded) faces += finder.faces(frame);
+                for (const test::Bytes& frame : crowded) faces += finder.faces(frame).size();
             }
         },
         [&] {
             for (int round = 0; round < kRepeats; ++round) {
-                for (const test::Bytes& frame : empty) faces += finder.faces(frame);
+                for (const test::Bytes& frame : empty) faces += finder.faces(frame).size();
             }
         });
     benchmark::DoNotOptimize(faces);

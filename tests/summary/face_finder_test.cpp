@@ -16,15 +16,13 @@
 #include "summary/scene_scorer.h"
 #include "support/allocation_watch.h"
 #include "support/command.h"
+#include "support/face_finder.h"
 #include "support/photos.h"
 
 namespace nuvorel::test {
 namespace {
 
 using ::testing::IsEmpty;
-
-constexpr const char* kModel = "/usr/share/bmd/RFFstd_501.bmd";
-constexpr double kLeastConfidence = 0.4;
 
 /// A face finder as the summarizer's workers make it, for grey pictures of one size.
 class Finder {
@@ -55,76 +53,6 @@ private:
 std::vector<uint32_t> scoresOf(const Drawing& picture) {
     return Finder(picture.width, picture.height).scores(picture.pixels);
 }
-
-struct Eyes {
-    double leftX;
-    double leftY;
-    double rightX;
-    double rightY;
-
-    double middleX() const { return (leftX + rightX) / 2; }
-    double middleY() const { return (leftY + rightY) / 2; }
-};
-
-/// The same finder, through the platform's own calls, which also tell where the eyes are: the faces that the summarizer
-/// counts.
-class PlatformFinder {
-public:
-    PlatformFinder(int width, int height) : width_(width), height_(height) {
-        btk_SDKSettings sdk;
-        btk_SDK_defaultParam(&sdk);
-        sdk.allocate = std::malloc;
-        sdk.release = std::free;
-        sdk.largestWidth = width;
-        sdk.largestHeight = height;
-        EXPECT_EQ(btk_SDK_create(&sdk, &sdk_), BTK_DONE);
-        const btk_DCRSettings carrier = btk_DCR_defaultParam();
-        EXPECT_EQ(btk_DCR_create(sdk_, &carrier, &carrier_), BTK_DONE);
-        const Bytes model = readFile(std::getenv("ANDROID_ROOT") + std::string(kModel));
-        btk_FinderSettings finder;
-        btk_FaceFinder_defaultParam(&finder);
-        finder.model = model.data();
-        finder.modelBytes = static_cast<uint32_t>(model.size());
-        finder.faceLimit = kFaceLimit;
-        EXPECT_EQ(btk_FaceFinder_create(sdk_, &finder, &finder_), BTK_DONE);
-        btk_FaceFinder_setRange(finder_, 16, width / 2);
-    }
-    PlatformFinder(const PlatformFinder&) = delete;
-    PlatformFinder& operator=(const PlatformFinder&) = delete;
-    ~PlatformFinder() {
-        btk_FaceFinder_close(finder_);
-        btk_DCR_close(carrier_);
-        btk_SDK_close(sdk_);
-    }
-
-    /// @return the eyes of the faces that count.
-    std::vector<Eyes> faces(std::span<const uint8_t> picture) {
-        EXPECT_EQ(picture.size(), static_cast<size_t>(width_) * height_);
-        std::vector<Eyes> faces;
-        if (finder_ == nullptr || btk_DCR_assignGrayByteImage(carrier_, picture.data(), width_, height_) != BTK_DONE ||
-            btk_FaceFinder_putDCR(finder_, carrier_) != BTK_DONE) {
-            ADD_FAILURE() << "the search failed";
-            return faces;
-        }
-        for (uint32_t face = btk_FaceFinder_faces(finder_); face > 0; --face) {
-            btk_FacePoint left{};
-            btk_FacePoint right{};
-            EXPECT_EQ(btk_FaceFinder_getDCR(finder_, carrier_), BTK_DONE);
-            btk_DCR_getNode(carrier_, 0, &left);
-            btk_DCR_getNode(carrier_, 1, &right);
-            if (btk_DCR_confidence(carrier_) * 0x1p-24 <= kLeastConfidence) continue;
-            faces.push_back({left.x * 0x1p-16, left.y * 0x1p-16, right.x * 0x1p-16, right.y * 0x1p-16});
-        }
-        return faces;
-    }
-
-private:
-    int width_;
-    int height_;
-    btk_SDK* sdk_ = nullptr;
-    btk_DCR* carrier_ = nullptr;
-    btk_FaceFinder* finder_ = nullptr;
-};
 
 TEST(FaceDetection, ScoresTheWidestEyeDistance) {
     const struct {
@@ -180,7 +108,7 @@ TEST(FaceDetection, RefusesAMissingOrDamagedModel) {
         setenv("ANDROID_ROOT", root.c_str(), 1);
         std::filesystem::current_path(before);
     });
-    const Bytes model = readFile(root + kModel);
+    const Bytes model = readFile(root + kFaceModel);
     const std::string digest(model.begin(), model.end());
     const std::filesystem::path folder = scratchPath("usr/share/bmd");
     std::filesystem::create_directories(folder);
@@ -257,7 +185,7 @@ struct Findings {
     Tally closeUps;
     Tally groupFaces;
     Tally faceless;  ///< pictures in which a face counted
-    Tally twice;  ///< pictures of one face in which more than one counted
+    Tally twice;     ///< pictures of one face in which more than one counted
 };
 
 /// @return whether one of the faces has its eyes inside the box.
@@ -288,10 +216,9 @@ void evaluatePortraits(Findings (&halves)[2]) {
     const std::string path = scratchFile("portraits", all);
     for (const AnalysisSize size : kFrameSizes) {
         PlatformFinder finder(size.width, size.height);
-        // Faces with eyes about 20 and 33 pixels apart, then close-ups: heads 5/8 of the frame's height and all of it.
+        // Faces with eyes about 20 and 33 pixels apart, then as high as half and four fifths of the frame.
         const int height = static_cast<int>(size.height);
-        for (const auto& [side, closeUp] :
-             {std::pair{60, false}, {100, false}, {height / 2, true}, {height * 4 / 5, true}}) {
+        for (const int side : {60, 100, height / 2, height * 4 / 5}) {
             const std::vector<Bytes> frames = portraitFrames(path, side, size);
             ASSERT_EQ(frames.size(), portraits.size());
             const Box box{(size.width - side) / 2.0, (size.height - side) / 2.0, static_cast<double>(side)};
@@ -301,7 +228,7 @@ void evaluatePortraits(Findings (&halves)[2]) {
                 if (i >= portraits.size() / 2) {
                     half.faceless.add(!faces.empty());
                 } else {
-                    (closeUp ? half.closeUps : half.faces).add(found(faces, box));
+                    half.faces.add(found(faces, box));
                     half.twice.add(faces.size() > 1);
                 }
             }
@@ -374,6 +301,44 @@ void evaluateGroup(Findings (&halves)[2]) {
     }
 }
 
+/// Close-ups of each face of the group photograph: frames cut around its head, which fills 3/5, 4/5 and all of their
+/// height, and grown to the analysis sizes. A mark spans the face from the brows to the chin; the head is taken to be
+/// 1.4 times as high, its middle a tenth of the mark above the mark's.
+void evaluateCloseUps(Findings (&halves)[2]) {
+    const std::vector<Box> faces = groupFaces();
+    const std::string photograph =
+        unpackedPath("visp-images-data", std::string(kGroupFolder) + "/1280px-Solvay_conference_1927.png");
+    constexpr double kHead = 1.4;
+    for (const AnalysisSize size : kFrameSizes) {
+        PlatformFinder finder(size.width, size.height);
+        for (const double share : {0.6, 0.8, 1.0}) {
+            std::string filters;
+            std::vector<Box> boxes;
+            for (const Box& face : faces) {
+                const double height = face.side * kHead / share;
+                const double width = height * size.width / size.height;
+                const double top = face.top + face.side * 0.4 - height / 2;
+                const double left = face.left + face.side / 2 - width / 2;
+                const double scale = size.height / height;
+                filters += format("[0]crop=%.0f:%.0f:%.0f:%.0f:exact=1,scale=%u:%u,format=gray[c%zu];", width, height,
+                                  left, top, size.width, size.height, boxes.size());
+                boxes.push_back({(face.left - left) * scale, (face.top - top) * scale, face.side * scale});
+            }
+            std::string outputs;
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                outputs +=
+                    format(" -map '[c%zu]' -frames:v 1 -f rawvideo %s", i, scratchPath(format("close%zu", i)).c_str());
+            }
+            filters.pop_back();
+            ffmpeg(format("-i %s -filter_complex '%s'", photograph.c_str(), filters.c_str()) + outputs);
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                const std::vector<Eyes> found = finder.faces(readFile(scratchPath(format("close%zu", i))));
+                halves[halfOf(i)].closeUps.add(test::found(found, boxes[i]));
+            }
+        }
+    }
+}
+
 /// @return the photograph in grey at the analysis sizes of 4:3, 16:9 and QCIF clips, and of a clip of its own shape.
 std::vector<std::pair<AnalysisSize, Bytes>> analysisFramesOf(const std::string& path) {
     const std::vector<std::string> size = split(probe(path, "v", "stream=width,height").at(0), ',');
@@ -437,6 +402,7 @@ TEST(FaceDetection, FindsFacesAloneInCloseUpAndInGroupsAndNothingElse) {
     Findings halves[2];
     evaluatePortraits(halves);
     evaluateGroup(halves);
+    evaluateCloseUps(halves);
     evaluateFaceless(halves);
     for (const Half half : {kTuning, kCheck}) {
         const Findings& findings = halves[half];
