@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "drawing.h"
-#include "nuvorel/platform/face_finder.h"
 #include "nuvorel/result_codes.h"
 #include "services/scope_exit.h"
 #include "summary/face_detection.h"
