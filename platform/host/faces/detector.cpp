@@ -107,12 +107,16 @@ std::optional<FaceDetector> FaceDetector::load(const std::string& path, std::str
     if (!file.good() && !file.eof()) return std::nullopt;
     if (bytes.empty() || sha256Of(bytes) != digest) return std::nullopt;
 
-    // The summarizer runs a finder on each of its workers: one thread each is enough, and spares the others.
-    static std::once_flag oneThread;
-    std::call_once(oneThread, [] { cv::setNumThreads(1); });
-
     auto network = std::make_unique<Network>();
-    network->net = cv::dnn::readNetFromONNX(bytes.data(), bytes.size());
+    {
+        // OpenCV makes its table of layers on first use, unsafely when threads load networks at once, as the
+        // summarizer's workers do.
+        static std::mutex loading;
+        const std::lock_guard lock(loading);
+        // The summarizer runs a finder on each of its workers: one thread each is enough, and spares the others.
+        cv::setNumThreads(1);
+        network->net = cv::dnn::readNetFromONNX(bytes.data(), bytes.size());
+    }
     const int shape[] = {1, kSide, kSide, kColours};
     network->input.create(4, shape, CV_32F);
     return FaceDetector(std::move(network));
