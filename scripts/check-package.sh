@@ -18,7 +18,7 @@ nm --dynamic --defined-only --demangle --format=just-symbols "$library" | LC_ALL
 [[ ${1:-} != --update ]] || cp "$work/symbols.txt" scripts/exported-symbols.txt
 diff -u scripts/exported-symbols.txt "$work/symbols.txt"
 
-if readelf --dynamic "$library" | grep -E 'NEEDED.*lib(av|sw|yuv|x264)'; then
+if readelf --dynamic "$library" | grep -E 'NEEDED.*lib(av|sw|yuv|x264|opencv)'; then
     echo "The engine links a library that only the platform layer may."
     exit 1
 fi

@@ -85,11 +85,16 @@ TEST_F(Procedural, FindsAFaceInAClipThatWasShotUpright) {
     EXPECT_EQ(summarizeProcedurally(input, 4000, 100).pieces(), (Pieces{{0, 8000, 12000}}));
 }
 
+/// A portrait whose eyes are about 24 pixels apart in the analysis of a 16:9 clip that it is fitted into.
+std::string portraitPath() {
+    return unpackedPath("python-matplotlib-data", "usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg");
+}
+
 /// @return the times of the samples of a ten-second clip of the photograph in which the analysis counts a face.
-std::vector<uint32_t> facesInAClipOf(const std::string& name, const std::string& shape) {
+std::vector<uint32_t> facesInAClipOf(const std::string& path, const std::string& shape) {
     std::string clip = makeMedia("photograph.mp4", format("-loop 1 -framerate 2 -t 10 -i %s -vf '%s,format=yuv420p' "
                                                           "-c:v libx264 -preset ultrafast -g 2",
-                                                          photoPath(name).c_str(), shape.c_str()));
+                                                          path.c_str(), shape.c_str()));
     const std::atomic state{SummarizerState::kRunning};
     sElement item{};
     item.ElementType = kVideoElement;
@@ -107,20 +112,22 @@ TEST_F(Procedural, CountsNoFaceInClipsOfPhotographsWithoutOne) {
     const std::string shapes[] = {kFitInto720p, "scale=trunc(iw/2)*2:trunc(ih/2)*2"};
     for (const char* name : kFacelessPhotographs) {
         for (const std::string& shape : shapes)
-            EXPECT_THAT(facesInAClipOf(name, shape), IsEmpty()) << name << ", " << shape;
+            EXPECT_THAT(facesInAClipOf(photoPath(name), shape), IsEmpty()) << name << ", " << shape;
     }
     // Every second sample goes to the face finder.
-    EXPECT_THAT(facesInAClipOf("astronaut.png", kFitInto720p), ElementsAre(0, 2000, 4000, 6000, 8000));
+    EXPECT_THAT(facesInAClipOf(portraitPath(), kFitInto720p), ElementsAre(0, 2000, 4000, 6000, 8000));
 }
 
-/// Ten seconds each of coffee, a motorcycle, an astronaut and a cat, fitted into 720p, with sound.
-std::string fourPhotographs() {
+/// Ten seconds each of coffee, a motorcycle, a woman and a cat, fitted into `width` x `height`, with sound.
+std::string fourPhotographs(int width, int height) {
     std::string inputs;
     std::string fitted;
     int index = 0;
-    for (const char* name : {"coffee.png", "motorcycle_left.png", "astronaut.png", "chelsea.png"}) {
-        inputs += format("-loop 1 -framerate 25 -t 10 -i %s ", photoPath(name).c_str());
-        fitted += format("[%d]%s[v%d];", index, kFitInto720p, index);
+    for (const std::string& path :
+         {photoPath("coffee.png"), photoPath("motorcycle_left.png"), portraitPath(), photoPath("chelsea.png")}) {
+        inputs += format("-loop 1 -framerate 25 -t 10 -i %s ", path.c_str());
+        fitted += format("[%d]scale=%d:%d:force_original_aspect_ratio=decrease,pad=%d:%d:-1:-1,setsar=1[v%d];", index,
+                         width, height, width, height, index);
         ++index;
     }
     return makeMedia("photographs.mp4",
@@ -130,15 +137,17 @@ std::string fourPhotographs() {
 }
 
 TEST_F(Procedural, KeepsTheSecondsOfTheOneFaceInAClipOfPhotographs) {
-    Storyboard input;
-    input.add(kVideoElement, fourPhotographs(), 0, 40000);
-    for (const uint32_t mode : {0, 50}) {
-        const Pieces pieces = summarizeProcedurally(input, 5000, mode).pieces();
-        ASSERT_EQ(pieces.size(), 1U) << mode;
-        EXPECT_GE(pieces[0].start, 20000U) << mode;
-        EXPECT_LE(pieces[0].end, 30000U) << mode;
+    for (const auto& [width, height] : {std::pair{1920, 1080}, {1280, 720}, {640, 480}}) {
+        Storyboard input;
+        input.add(kVideoElement, fourPhotographs(width, height), 0, 40000);
+        for (const uint32_t mode : {0, 50}) {
+            const Pieces pieces = summarizeProcedurally(input, 5000, mode).pieces();
+            ASSERT_EQ(pieces.size(), 1U) << width << ", " << mode;
+            EXPECT_GE(pieces[0].start, 20000U) << width << ", " << mode;
+            EXPECT_LE(pieces[0].end, 30000U) << width << ", " << mode;
+        }
+        EXPECT_EQ(summarizeProcedurally(input, 5000, 100).pieces(), (Pieces{{0, 0, 5000}})) << width;
     }
-    EXPECT_EQ(summarizeProcedurally(input, 5000, 100).pieces(), (Pieces{{0, 0, 5000}}));
 }
 
 TEST_F(Procedural, KeepsEveryNarratedPart) {

@@ -51,6 +51,12 @@ std::string photoPath(const std::string& name) {
     return path;
 }
 
+std::string unpackedPath(const std::string& package, const std::string& path) {
+    const std::string full = std::string(NUVOREL_UNPACKED) + "/" + package + "/" + path;
+    EXPECT_TRUE(std::filesystem::exists(full)) << full << " is missing: scripts/install-packages.sh test unpacks it";
+    return full;
+}
+
 Bytes greyPhoto(const std::string& name, int width, int height) {
     const std::string grey =
         ffmpeg(format("-i %s -vf scale=%d:%d,format=gray -f rawvideo -", photoPath(name).c_str(), width, height));

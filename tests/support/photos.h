@@ -1,4 +1,5 @@
-// Real photographs and faces: the data of python3-skimage, which scripts/install-packages.sh unpacks for the tests.
+// Real photographs and faces: the data of python3-skimage and the pictures of other packages, which
+// scripts/install-packages.sh unpacks for the tests.
 #pragma once
 
 #include <string>
@@ -10,6 +11,9 @@ namespace nuvorel::test {
 
 /// @return the path of one of its files, such as "astronaut.png". The test fails when the data is not there.
 std::string photoPath(const std::string& name);
+
+/// @return the path of the file at `path` in the unpacked `package`. The test fails when it is not there.
+std::string unpackedPath(const std::string& package, const std::string& path);
 
 /// @return the photograph in grey, stretched by ffmpeg to `width` x `height`.
 Bytes greyPhoto(const std::string& name, int width, int height);

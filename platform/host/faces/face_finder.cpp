@@ -1,15 +1,17 @@
 #include "nuvorel/platform/face_finder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <new>
+#include <string_view>
 #include <utility>
 
-#include "cascade.h"
 #include "face_search.h"
+#include "system/firmware.h"
 
-using nuvorel::host::Cascade;
 using nuvorel::host::Face;
+using nuvorel::host::FaceDetector;
 
 struct btk_SDK {
     btk_SDKSettings settings;
@@ -25,7 +27,7 @@ struct btk_DCR {
 
 struct btk_FaceFinder {
     btk_SDKSettings settings;
-    Cascade cascade;
+    FaceDetector detector;
     uint32_t faceLimit;
     uint32_t smallest = 0;
     uint32_t largest = UINT32_MAX;
@@ -37,6 +39,18 @@ namespace {
 
 /// Positions must fit 16.16 fixed point.
 constexpr uint32_t kLargestSide = INT16_MAX;
+
+/// The detector's network, beside this library. The model file that a caller hands over holds its SHA-256.
+constexpr const char* kNetwork = "/faces/face_detection_back_256x256.onnx";
+constexpr size_t kDigestLength = 64;
+
+/// @return the digest that the model file holds, in lower-case hexadecimal; empty when it holds none.
+std::string_view digestIn(std::string_view model) {
+    while (!model.empty() && std::isspace(static_cast<unsigned char>(model.back()))) model.remove_suffix(1);
+    const bool hexadecimal = std::all_of(model.begin(), model.end(),
+                                         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return model.size() == kDigestLength && hexadecimal ? model : std::string_view();
+}
 
 template <class Object>
 btk_Result create(Object value, Object** out) {
@@ -100,8 +114,8 @@ btk_Result btk_DCR_assignGrayByteImage(btk_DCR* carrier, const void* grey, uint3
 
 btk_Result btk_DCR_getNode(const btk_DCR* carrier, uint32_t index, btk_FacePoint* node) {
     if (carrier == nullptr || index > 1 || node == nullptr) return BTK_BAD_ARGUMENT;
-    const Face& face = carrier->face;
-    *node = {fixedPoint(face.centreX + (index - 0.5) * face.eyeDistance, 16), fixedPoint(face.eyeY, 16)};
+    const nuvorel::host::Point eye = carrier->face.eyes[index];
+    *node = {fixedPoint(eye.x, 16), fixedPoint(eye.y, 16)};
     return BTK_DONE;
 }
 
@@ -117,9 +131,11 @@ btk_Result btk_FaceFinder_create(btk_SDK* sdk, const btk_FinderSettings* setting
     if (sdk == nullptr || settings == nullptr || settings->model == nullptr || finder == nullptr) {
         return BTK_BAD_ARGUMENT;
     }
-    auto cascade = Cascade::parse({static_cast<const char*>(settings->model), settings->modelBytes});
-    if (!cascade) return BTK_BAD_MODEL;
-    return create(btk_FaceFinder{sdk->settings, std::move(*cascade), settings->faceLimit}, finder);
+    const std::string_view digest = digestIn({static_cast<const char*>(settings->model), settings->modelBytes});
+    if (digest.empty()) return BTK_BAD_MODEL;
+    auto detector = FaceDetector::load(nuvorel::host::firmwareRoot() + kNetwork, digest);
+    if (!detector) return BTK_BAD_MODEL;
+    return create(btk_FaceFinder{sdk->settings, std::move(*detector), settings->faceLimit}, finder);
 }
 
 void btk_FaceFinder_close(btk_FaceFinder* finder) {
@@ -139,10 +155,10 @@ btk_Result btk_FaceFinder_putDCR(btk_FaceFinder* finder, const btk_DCR* carrier)
     finder->next = 0;
     if (carrier == nullptr || carrier->grey == nullptr) return BTK_BAD_ARGUMENT;
 
-    nuvorel::host::GreyImage image{static_cast<int>(carrier->width),
-                                   static_cast<int>(carrier->height),
-                                   {carrier->grey, carrier->grey + carrier->width * carrier->height}};
-    finder->faces = findFaces(finder->cascade, std::move(image), finder->smallest, finder->largest);
+    const nuvorel::host::GreyImage image{static_cast<int>(carrier->width),
+                                         static_cast<int>(carrier->height),
+                                         {carrier->grey, carrier->grey + carrier->width * carrier->height}};
+    finder->faces = findFaces(finder->detector, image, finder->smallest, finder->largest);
     if (finder->faces.size() > finder->faceLimit) finder->faces.resize(finder->faceLimit);
     return BTK_DONE;
 }

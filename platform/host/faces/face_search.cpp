@@ -6,134 +6,82 @@
 namespace nuvorel::host {
 namespace {
 
-constexpr double kScaleStep = 1.1;
+/// A face's evidence is the mean probability of its three surest anchors, a missing one counting as 0. A face makes
+/// several neighbouring anchors sure of it, of both sizes, while a chance pattern seldom convinces more than one.
+constexpr size_t kAgreeing = 3;
 
-// Where the eyes are in a window that the cascade accepts, as parts of its side.
-constexpr double kEyeDistance = 0.4;
-constexpr double kEyeLevel = 0.38;
+/// The evidence at which callers' line of 0.4 falls. Set on the tuning half of the pictures of the face finder's test,
+/// as the next hundredth above the most evidence that a picture without a person gave there (a piece of a photograph
+/// gave 0.614).
+constexpr double kLine = 0.62;
 
-/// Windows show the same face when their centres are nearer than this part of the larger one's side.
+/// Boxes that overlap by more than this part of their union show the same face; the surest of them stands for it. On
+/// the tuning half no portrait gave two faces.
 constexpr double kSameFace = 0.3;
 
-/// A pattern that one window alone shows is not worth a closer look.
-constexpr int kLeastHits = 2;
+/// Anchors less sure than this add too little to a face's evidence to be worth sorting.
+constexpr double kLeastProbability = 0.05;
 
-// The closer look at a candidate: windows this many sizes either way, each this much larger than the last, and
-// moved by up to this many of their own pixels in each direction. The scan's grid of sizes and places is too coarse
-// to tell a face from chance by its hits: a small face, or one between two of its sizes, gets as few as a pattern.
-constexpr int kNearSizes = 3;
-constexpr double kNearSizeStep = 1.05;
-constexpr int kNearShift = 4;
-
-/// Blocks whose means are less than this many grey levels apart are a tie within the rounding of the pixels, which
-/// noise, or the coding of a clip, decides either way. Inside a smooth bright shape, such as a cell under the
-/// microscope, the patterns of a face can come from such ties alone.
-constexpr uint32_t kTie = 1;
-
-/// A face's evidence is how far the windows around it clear the cascade's last stage whichever way their ties go,
-/// added up over the picture and its mirror image: a frontal face is accepted both ways round, and at most
-/// neighbouring places and sizes. In real photographs without a face (text, engines, leaves, gravel, the moon, a cat,
-/// a cell) chance patterns stay below 6, while more than nine in ten of a set of portraits reach 8. This much makes
-/// it even odds, which puts the line of 0.4 that callers draw at 8.
-constexpr double kEvidenceAtEvenOdds = 12;
-
-bool sameFace(const Window& a, const Window& b) {
-    return std::hypot(a.centreX - b.centreX, a.centreY - b.centreY) < kSameFace * std::max(a.side, b.side);
+double logit(double probability) {
+    return std::log(probability / (1 - probability));
 }
 
-/// The accepted windows of one face.
-class Cluster {
-public:
-    void add(const Window& window) {
-        sum_ = {sum_.centreX + window.centreX, sum_.centreY + window.centreY, sum_.side + window.side};
-        ++hits_;
-    }
+/// The evidence in log-odds, moved so that the line falls at 0.4, and read back as a probability.
+double confidenceOf(double evidence) {
+    static const double shift = logit(0.4) - logit(kLine);
+    return 1 / (1 + std::exp(-(logit(evidence) + shift)));
+}
 
-    int hits() const { return hits_; }
-    Window mean() const { return {sum_.centreX / hits_, sum_.centreY / hits_, sum_.side / hits_}; }
+double probabilityOf(double logit) {
+    return 1 / (1 + std::exp(-logit));
+}
 
-private:
-    Window sum_{};
-    int hits_ = 0;
-};
-
-/// @return the evidence for a face in `window`.
-double evidenceFor(const Cascade& cascade, const AreaSums& picture, const Window& window) {
-    const int side = cascade.windowSize();
-    const int span = side + 2 * kNearShift;
-    double evidence = 0;
-    for (int size = -kNearSizes; size <= kNearSizes; ++size) {
-        const double scale = window.side / side * std::pow(kNearSizeStep, size);
-        const double left = window.centreX - span / 2.0 * scale;
-        const double top = window.centreY - span / 2.0 * scale;
-        for (const bool mirrored : {false, true}) {
-            const IntegralImage near(picture.means(left, top, scale, span, mirrored));
-            for (int y = 0; y + side <= span; ++y) {
-                for (int x = 0; x + side <= span; ++x) evidence += cascade.sureMargin(near, x, y, kTie).value_or(0);
-            }
-        }
-    }
-    return evidence;
+double overlap(const Detection& a, const Detection& b) {
+    const auto area = [](Point topLeft, Point bottomRight) {
+        return std::max(0.0, bottomRight.x - topLeft.x) * std::max(0.0, bottomRight.y - topLeft.y);
+    };
+    const double shared =
+        area({std::max(a.topLeft.x, b.topLeft.x), std::max(a.topLeft.y, b.topLeft.y)},
+             {std::min(a.bottomRight.x, b.bottomRight.x), std::min(a.bottomRight.y, b.bottomRight.y)});
+    const double both = area(a.topLeft, a.bottomRight) + area(b.topLeft, b.bottomRight) - shared;
+    return both > 0 ? shared / both : 0;
 }
 
 }  // namespace
 
-void scanWindows(const Cascade& cascade, GreyImage image, double smallest, double largest,
-                 const std::function<void(const Window&)>& accepted) {
-    const int width = image.width;
-    const int height = image.height;
-    const int side = cascade.windowSize();
-    const double windowEyes = kEyeDistance * side;
-    for (double scale = std::max(1.0, smallest / windowEyes);
-         scale * windowEyes <= largest && scale * side <= std::min(width, height); scale *= kScaleStep) {
-        const int levelWidth = static_cast<int>(std::lround(width / scale));
-        const int levelHeight = static_cast<int>(std::lround(height / scale));
-        while (image.width > 2 * levelWidth) image = image.resized((image.width + 1) / 2, (image.height + 1) / 2);
-        const GreyImage level = image.resized(levelWidth, levelHeight);
-        const IntegralImage integral(level);
-        for (int y = 0; y + side <= level.height; ++y) {
-            for (int x = 0; x + side <= level.width; ++x) {
-                if (cascade.accepts(integral, x, y)) {
-                    accepted({(x + side / 2.0) * scale, (y + side / 2.0) * scale, side * scale});
-                }
-            }
+/// The anchors that show one face.
+struct Cluster {
+    Detection surest;
+    double evidence = 0;
+    size_t anchors = 0;
+
+    void add(const Detection& anchor) {
+        if (anchors++ < kAgreeing) evidence += probabilityOf(anchor.logit) / kAgreeing;
+    }
+};
+
+std::vector<Face> findFaces(FaceDetector& detector, const GreyImage& picture, double smallest, double largest) {
+    if (picture.pixels.empty()) return {};
+    std::vector<Detection> candidates = detector.detect(picture, logit(kLeastProbability));
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Detection& a, const Detection& b) { return a.logit > b.logit; });
+    // Each anchor goes to the surest box that it overlaps, or starts one of its own.
+    std::vector<Cluster> clusters;
+    for (const Detection& candidate : candidates) {
+        const auto same = [&candidate](const Cluster& face) { return overlap(face.surest, candidate) > kSameFace; };
+        const auto home = std::find_if(clusters.begin(), clusters.end(), same);
+        (home != clusters.end() ? *home : clusters.emplace_back(Cluster{candidate})).add(candidate);
+    }
+    std::vector<Face> faces;
+    for (const Cluster& cluster : clusters) {
+        const auto [left, right] = cluster.surest.eyes;
+        const double eyeDistance = std::hypot(right.x - left.x, right.y - left.y);
+        if (eyeDistance >= smallest && eyeDistance <= largest) {
+            faces.push_back({cluster.surest.eyes, confidenceOf(cluster.evidence)});
         }
     }
-}
-
-std::vector<Face> findFaces(const Cascade& cascade, GreyImage image, double smallest, double largest) {
-    const AreaSums picture(image);
-    std::vector<Cluster> clusters;
-    scanWindows(cascade, std::move(image), smallest, largest, [&clusters](const Window& window) {
-        const auto home = std::find_if(clusters.begin(), clusters.end(),
-                                       [&](const Cluster& cluster) { return sameFace(cluster.mean(), window); });
-        (home != clusters.end() ? *home : clusters.emplace_back()).add(window);
-    });
-
-    struct Candidate {
-        Window window;
-        double confidence;
-    };
-    std::vector<Candidate> candidates;
-    for (const Cluster& cluster : clusters) {
-        if (cluster.hits() < kLeastHits) continue;
-        const double evidence = evidenceFor(cascade, picture, cluster.mean());
-        candidates.push_back({cluster.mean(), evidence / (evidence + kEvidenceAtEvenOdds)});
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.confidence > b.confidence; });
-
-    // The grouping can split the hits of one face; it is the surest of its parts.
-    std::vector<Window> taken;
-    std::vector<Face> faces;
-    for (const Candidate& candidate : candidates) {
-        const Window& box = candidate.window;
-        const auto near = [&box](const Window& face) { return sameFace(face, box); };
-        if (std::any_of(taken.begin(), taken.end(), near)) continue;
-        taken.push_back(box);
-        faces.push_back(
-            {box.centreX, box.centreY + (kEyeLevel - 0.5) * box.side, kEyeDistance * box.side, candidate.confidence});
-    }
+    std::stable_sort(faces.begin(), faces.end(),
+                     [](const Face& a, const Face& b) { return a.confidence > b.confidence; });
     return faces;
 }
 

@@ -10,23 +10,6 @@ struct GreyImage {
     int width;
     int height;
     std::vector<uint8_t> pixels;
-
-    /// Bilinear, so good for shrinking by a factor of two at the most.
-    GreyImage resized(int newWidth, int newHeight) const;
-};
-
-/// For each point between the pixels, the sum of all pixels above and to the left of it. The sums may wrap: the
-/// differences that give a block's sum are still right.
-class IntegralImage {
-public:
-    explicit IntegralImage(const GreyImage& image);
-
-    int stride() const { return stride_; }
-    const uint32_t* at(int x, int y) const { return &sums_[static_cast<size_t>(y) * stride_ + x]; }
-
-private:
-    int stride_;
-    std::vector<uint32_t> sums_;
 };
 
 /// Sums of a picture over rectangles whose sides need not lie between pixels, for sampling it at any size without
@@ -36,9 +19,8 @@ public:
     explicit AreaSums(const GreyImage& image);
 
     /// @return the means of `side` x `side` squares with sides of `step` pixels, the first of which has its outer
-    /// corner at (`left`, `top`). Each square is cut to the picture and to at least one pixel of it. `mirrored` turns
-    /// the result left to right.
-    GreyImage means(double left, double top, double step, int side, bool mirrored) const;
+    /// corner at (`left`, `top`). Each square is cut to the picture and to at least one pixel of it.
+    GreyImage means(double left, double top, double step, int side) const;
 
 private:
     /// Over the rectangle from the picture's corner to (`x`, `y`), which lies inside it.

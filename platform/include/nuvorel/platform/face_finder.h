@@ -61,6 +61,7 @@ NUVOREL_API btk_Result btk_DCR_getNode(const btk_DCR* carrier, uint32_t index, b
 NUVOREL_API int32_t btk_DCR_confidence(const btk_DCR* carrier);
 
 NUVOREL_API void btk_FaceFinder_defaultParam(btk_FinderSettings* settings);
+/// @return BTK_BAD_MODEL when the model cannot be read, or what it names is missing or damaged.
 NUVOREL_API btk_Result btk_FaceFinder_create(btk_SDK* sdk, const btk_FinderSettings* settings, btk_FaceFinder** finder);
 NUVOREL_API void btk_FaceFinder_close(btk_FaceFinder* finder);
 /// The distances between the eyes, in pixels, to look for.

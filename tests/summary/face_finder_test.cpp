@@ -1,0 +1,423 @@
+// The host's face finder, through the calls and the set-up that the summarizer uses.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "drawing.h"
+#include "nuvorel/result_codes.h"
+#include "services/scope_exit.h"
+#include "summary/face_detection.h"
+#include "summary/face_workers.h"
+#include "summary/scene_scorer.h"
+#include "support/allocation_watch.h"
+#include "support/command.h"
+#include "support/face_finder.h"
+#include "support/photos.h"
+
+namespace nuvorel::test {
+namespace {
+
+using ::testing::IsEmpty;
+
+/// A face finder as the summarizer's workers make it, for grey pictures of one size.
+class Finder {
+public:
+    Finder(int width, int height) : pixels_(static_cast<size_t>(width) * height) {
+        EXPECT_EQ(tolv_vs_fd_initialize(width, height, kFaceLimit, &handle_), kSuccess);
+    }
+    Finder(const Finder&) = delete;
+    Finder& operator=(const Finder&) = delete;
+    ~Finder() { tolv_vs_fd_destroy(&handle_); }
+
+    /// @return the scores that the picture adds to a list: none or one.
+    std::vector<uint32_t> scores(std::span<const uint8_t> picture) {
+        EXPECT_EQ(picture.size(), pixels_);
+        FrameParams faces;
+        EXPECT_TRUE(handle_ != nullptr && picture.size() == pixels_ &&
+                    vs_vid_cal_face_detect_params(faces, picture.data(), 0, *handle_));
+        std::vector<uint32_t> scores;
+        for (const VsFrameParam& face : faces) scores.push_back(face.param);
+        return scores;
+    }
+
+private:
+    size_t pixels_;
+    VsFaceFinderHandle* handle_ = nullptr;
+};
+
+std::vector<uint32_t> scoresOf(const Drawing& picture) {
+    return Finder(picture.width, picture.height).scores(picture.pixels);
+}
+
+TEST(FaceDetection, ScoresTheWidestEyeDistance) {
+    const struct {
+        Drawing picture;
+        double eyeDistance;
+    } cases[] = {
+        {Drawing(320, 192).face(160, 80, 40), 40},     {Drawing(320, 192, 200).face(40, 50, 20), 20},
+        {Drawing(192, 320, 30).face(96, 130, 64), 64}, {Drawing(320, 192).face(50, 60, 22).face(220, 80, 48), 48},
+        {Drawing(320, 192).face(28, 80, 30), 30},  // at the picture's edge
+    };
+    for (const auto& [picture, eyeDistance] : cases) {
+        const std::vector<uint32_t> scores = scoresOf(picture);
+        ASSERT_EQ(scores.size(), 1U) << eyeDistance;
+        const double expected = eyeDistance / picture.width * 10000;
+        EXPECT_NEAR(scores[0], expected, 0.15 * expected);
+    }
+}
+
+TEST(FaceDetection, FindsNothingWhereThereIsNoFaceOfTheSizesAskedFor) {
+    EXPECT_THAT(scoresOf(Drawing(320, 192)), IsEmpty());
+    EXPECT_THAT(scoresOf(Drawing(16, 16)), IsEmpty());
+    EXPECT_THAT(scoresOf(Drawing(320, 192).face(160, 80, 10)), IsEmpty());
+
+    Drawing picture(320, 192);
+    for (const char* source : {"mandelbrot=", "testsrc2=", "life=seed=1:mold=10:", "sierpinski=seed=1:"}) {
+        const std::string grey =
+            ffmpeg(format("-f lavfi -i %ss=320x192 -frames:v 1 -pix_fmt gray -f rawvideo -", source));
+        picture.pixels.assign(grey.begin(), grey.end());
+        EXPECT_THAT(scoresOf(picture), IsEmpty()) << source;
+    }
+}
+
+TEST(FaceDetection, FindsTheAstronaut) {
+    // At her own shape, and fitted into a 4:3 clip, whose frames are analysed at 320 x 240.
+    Drawing own(320, 320);
+    own.pixels = greyPhoto("astronaut.png", 320, 320);
+    Drawing fitted(320, 240);
+    const std::string grey = ffmpeg(format("-i %s -vf scale=-2:240,pad=320:240:-1:-1,format=gray -f rawvideo -",
+                                           photoPath("astronaut.png").c_str()));
+    fitted.pixels.assign(grey.begin(), grey.end());
+
+    const std::vector<uint32_t> large = scoresOf(own);
+    const std::vector<uint32_t> small = scoresOf(fitted);
+    ASSERT_EQ(large.size(), 1U);
+    ASSERT_EQ(small.size(), 1U);
+    EXPECT_NEAR(large[0], 900, 100) << "her eyes are about a eleventh of the picture apart";
+    EXPECT_NEAR(small[0], 675, 75);
+}
+
+TEST(FaceDetection, RefusesAMissingOrDamagedModel) {
+    const std::string root = std::getenv("ANDROID_ROOT");
+    const ScopeExit restore([&root, before = std::filesystem::current_path()] {
+        setenv("ANDROID_ROOT", root.c_str(), 1);
+        std::filesystem::current_path(before);
+    });
+    const Bytes model = readFile(root + kFaceModel);
+    const std::string digest(model.begin(), model.end());
+    const std::filesystem::path folder = scratchPath("usr/share/bmd");
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder / "../../..");
+    const auto initialize = [] {
+        VsFaceFinderHandle* finder = nullptr;
+        const uint32_t result = tolv_vs_fd_initialize(320, 192, kFaceLimit, &finder);
+        tolv_vs_fd_destroy(&finder);
+        return result;
+    };
+    const auto initializeWith = [&](const std::string& contents) {
+        writeFile(folder / "RFFstd_501.bmd", Bytes(contents.begin(), contents.end()));
+        return initialize();
+    };
+
+    setenv("ANDROID_ROOT", ".", 1);
+    EXPECT_EQ(initialize(), kInvalidHandle);
+    EXPECT_EQ(initializeWith(""), kInvalidHandle);
+    EXPECT_EQ(initializeWith(digest.substr(0, 40)), kInvalidHandle);
+    // The network beside the library is not the one that the model names.
+    EXPECT_EQ(initializeWith(std::string(64, 'a')), kInvalidHandle);
+    EXPECT_EQ(initializeWith(digest), kSuccess);
+    setenv("ANDROID_ROOT", ("." + std::string(170, '/')).c_str(), 1);
+    EXPECT_EQ(initialize(), kInvalidHandle) << "a path of 200 characters";
+    unsetenv("ANDROID_ROOT");
+    EXPECT_EQ(initialize(), kInvalidHandle);
+}
+
+TEST(FaceDetection, SetUpSurvivesEveryFailedAllocation) {
+    failEachAllocation([](const AllocationWatch& watch) {
+        VsFaceFinderHandle* finder = nullptr;
+        const uint32_t result = tolv_vs_fd_initialize(64, 64, kFaceLimit, &finder);
+        EXPECT_EQ(result, watch.failed() ? kInvalidHandle : kSuccess);
+        tolv_vs_fd_destroy(&finder);
+    });
+}
+
+// The evaluation: real faces, alone, in close-up and in a group, and pictures without a person, each shown in the
+// frames that the summarizer analyses. Every picture belongs to one of two halves, by its place in its set: the
+// finder's constants were set on the tuning half, and the check half judges them.
+
+enum Half { kTuning, kCheck };
+constexpr const char* kHalfNames[] = {"tuning", "check"};
+
+Half halfOf(size_t index) {
+    return index % 2 == 0 ? kTuning : kCheck;
+}
+
+/// The analysis sizes of 4:3, 16:9 and QCIF clips.
+constexpr AnalysisSize kFrameSizes[] = {{320, 240}, {320, 192}, {176, 144}};
+
+struct Box {
+    double left;
+    double top;
+    double side;
+
+    bool holds(double x, double y) const { return x >= left && x < left + side && y >= top && y < top + side; }
+};
+
+struct Tally {
+    int counted = 0;
+    int shown = 0;
+
+    void add(bool counts) {
+        counted += counts ? 1 : 0;
+        ++shown;
+    }
+    double share() const { return shown > 0 ? static_cast<double>(counted) / shown : 1; }
+};
+
+/// What the finder made of one half.
+struct Findings {
+    Tally faces;
+    Tally closeUps;
+    Tally groupFaces;
+    Tally faceless;  ///< pictures in which a face counted
+    Tally twice;     ///< pictures of one face in which more than one counted
+};
+
+/// @return whether one of the faces has its eyes inside the box.
+bool found(const std::vector<Eyes>& faces, const Box& box) {
+    return std::any_of(faces.begin(), faces.end(),
+                       [&box](const Eyes& eyes) { return box.holds(eyes.middleX(), eyes.middleY()); });
+}
+
+/// The 25 x 25 pictures of lfw_subset.npy, scaled to `side` and put in the middle of grey frames of `size`. The face
+/// of each of the set's first 100 fills the square from the forehead to the chin, about four fifths of the head.
+std::vector<Bytes> portraitFrames(const std::string& portraits, int side, AnalysisSize size) {
+    const std::string frames =
+        ffmpeg(format("-f rawvideo -pix_fmt gray -s %dx%d -i %s -vf scale=%d:%d,pad=%u:%u:-1:-1:color=gray "
+                      "-f rawvideo -",
+                      kPortraitSide, kPortraitSide, portraits.c_str(), side, side, size.width, size.height));
+    const size_t frameBytes = size.pixels();
+    std::vector<Bytes> split;
+    for (size_t start = 0; start + frameBytes <= frames.size(); start += frameBytes)
+        split.emplace_back(frames.begin() + start, frames.begin() + start + frameBytes);
+    return split;
+}
+
+void evaluatePortraits(Findings (&halves)[2]) {
+    const std::vector<Bytes> portraits = portraitSet();
+    ASSERT_EQ(portraits.size(), 200U);
+    Bytes all;
+    for (const Bytes& portrait : portraits) all.insert(all.end(), portrait.begin(), portrait.end());
+    const std::string path = scratchFile("portraits", all);
+    for (const AnalysisSize size : kFrameSizes) {
+        PlatformFinder finder(size.width, size.height);
+        // Faces with eyes about 20 and 33 pixels apart, then as high as half and four fifths of the frame.
+        const int height = static_cast<int>(size.height);
+        for (const int side : {60, 100, height / 2, height * 4 / 5}) {
+            const std::vector<Bytes> frames = portraitFrames(path, side, size);
+            ASSERT_EQ(frames.size(), portraits.size());
+            const Box box{(size.width - side) / 2.0, (size.height - side) / 2.0, static_cast<double>(side)};
+            for (size_t i = 0; i < frames.size(); ++i) {
+                const std::vector<Eyes> faces = finder.faces(frames[i]);
+                Findings& half = halves[halfOf(i)];
+                if (i >= portraits.size() / 2) {
+                    half.faceless.add(!faces.empty());
+                } else {
+                    half.faces.add(found(faces, box));
+                    half.twice.add(faces.size() > 1);
+                }
+            }
+        }
+    }
+}
+
+constexpr const char* kGroupFolder = "usr/share/visp-images-data/ViSP-images/faces";
+
+/// @return the faces of the group photograph, as the package marks them. Its first mark is on a stone of the wall.
+std::vector<Box> groupFaces() {
+    const Bytes text =
+        readFile(unpackedPath("visp-images-data", std::string(kGroupFolder) + "/ground_truth_detection.txt"));
+    std::istringstream marks(std::string(text.begin(), text.end()));
+    std::vector<Box> faces;
+    std::string name;
+    // Each mark names its four corners, as a row and then a column.
+    for (double rows[4], columns[4]; marks >> name >> rows[0] >> columns[0] >> rows[1] >> columns[1] >> rows[2] >>
+                                     columns[2] >> rows[3] >> columns[3];) {
+        const double top = *std::min_element(rows, rows + 4);
+        const double left = *std::min_element(columns, columns + 4);
+        faces.push_back({left, top, *std::max_element(columns, columns + 4) - left});
+    }
+    EXPECT_EQ(faces.size(), 30U);
+    if (!faces.empty()) faces.erase(faces.begin());
+    return faces;
+}
+
+/// Frames cut from the group photograph, grown by half and to twice its size, overlapping by half their size. Its marks
+/// are about three eye distances wide, so that the eyes are 20 to 37 pixels apart there.
+void evaluateGroup(Findings (&halves)[2]) {
+    const std::vector<Box> faces = groupFaces();
+    const std::string photograph =
+        unpackedPath("visp-images-data", std::string(kGroupFolder) + "/1280px-Solvay_conference_1927.png");
+    for (const double scale : {1.5, 2.0}) {
+        const int width = static_cast<int>(1280 * scale);
+        const int height = static_cast<int>(926 * scale);
+        const std::string grey =
+            ffmpeg(format("-i %s -vf scale=%d:%d,format=gray -f rawvideo -", photograph.c_str(), width, height));
+        ASSERT_EQ(grey.size(), static_cast<size_t>(width) * height);
+        for (const AnalysisSize size : kFrameSizes) {
+            PlatformFinder finder(size.width, size.height);
+            const int across = static_cast<int>(size.width);
+            const int down = static_cast<int>(size.height);
+            for (int top = 0; top + down <= height; top += down / 2) {
+                for (int left = 0; left + across <= width; left += across / 2) {
+                    std::vector<size_t> inside;
+                    for (size_t i = 0; i < faces.size(); ++i) {
+                        const Box& face = faces[i];
+                        const double x = face.left * scale - left;
+                        const double y = face.top * scale - top;
+                        const double side = face.side * scale;
+                        if (x >= 0 && y >= 0 && x + side <= across && y + side <= down) inside.push_back(i);
+                    }
+                    if (inside.empty()) continue;
+                    Bytes frame;
+                    for (int row = top; row < top + down; ++row) {
+                        const auto start = grey.begin() + static_cast<ptrdiff_t>(row) * width + left;
+                        frame.insert(frame.end(), start, start + across);
+                    }
+                    const std::vector<Eyes> found = finder.faces(frame);
+                    for (const size_t i : inside) {
+                        const Box& face = faces[i];
+                        const Box box{face.left * scale - left, face.top * scale - top, face.side * scale};
+                        halves[halfOf(i)].groupFaces.add(test::found(found, box));
+                    }
+                }
+            }
+        }
+    }
+}
+
+/// Close-ups of each face of the group photograph: frames cut around its head, which fills 3/5, 4/5 and all of their
+/// height, and grown to the analysis sizes. A mark spans the face from the brows to the chin; the head is taken to be
+/// 1.4 times as high, its middle a tenth of the mark above the mark's.
+void evaluateCloseUps(Findings (&halves)[2]) {
+    const std::vector<Box> faces = groupFaces();
+    const std::string photograph =
+        unpackedPath("visp-images-data", std::string(kGroupFolder) + "/1280px-Solvay_conference_1927.png");
+    constexpr double kHead = 1.4;
+    for (const AnalysisSize size : kFrameSizes) {
+        PlatformFinder finder(size.width, size.height);
+        for (const double share : {0.6, 0.8, 1.0}) {
+            std::string filters;
+            std::vector<Box> boxes;
+            for (const Box& face : faces) {
+                const double height = face.side * kHead / share;
+                const double width = height * size.width / size.height;
+                const double top = face.top + face.side * 0.4 - height / 2;
+                const double left = face.left + face.side / 2 - width / 2;
+                const double scale = size.height / height;
+                filters += format("[0]crop=%.0f:%.0f:%.0f:%.0f:exact=1,scale=%u:%u,format=gray[c%zu];", width, height,
+                                  left, top, size.width, size.height, boxes.size());
+                boxes.push_back({(face.left - left) * scale, (face.top - top) * scale, face.side * scale});
+            }
+            std::string outputs;
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                outputs +=
+                    format(" -map '[c%zu]' -frames:v 1 -f rawvideo %s", i, scratchPath(format("close%zu", i)).c_str());
+            }
+            filters.pop_back();
+            ffmpeg(format("-i %s -filter_complex '%s'", photograph.c_str(), filters.c_str()) + outputs);
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                const std::vector<Eyes> found = finder.faces(readFile(scratchPath(format("close%zu", i))));
+                halves[halfOf(i)].closeUps.add(test::found(found, boxes[i]));
+            }
+        }
+    }
+}
+
+/// @return the photograph in grey at the analysis sizes of 4:3, 16:9 and QCIF clips, and of a clip of its own shape.
+std::vector<std::pair<AnalysisSize, Bytes>> analysisFramesOf(const std::string& path) {
+    const std::vector<std::string> size = split(probe(path, "v", "stream=width,height").at(0), ',');
+    std::vector<AnalysisSize> sizes(std::begin(kFrameSizes), std::end(kFrameSizes));
+    sizes.push_back(AnalysisSize::of(std::stoi(size.at(0)), std::stoi(size.at(1))));
+    std::string outputs;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        outputs += format(" -vf scale=%u:%u,format=gray -frames:v 1 -f rawvideo %s", sizes[i].width, sizes[i].height,
+                          scratchPath(format("frame%zu", i)).c_str());
+    }
+    ffmpeg("-i '" + path + "'" + outputs);
+    std::vector<std::pair<AnalysisSize, Bytes>> frames;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        frames.emplace_back(sizes[i], readFile(scratchPath(format("frame%zu", i))));
+    return frames;
+}
+
+/// @return photographs and pictures without a person: those of python3-skimage, the backgrounds of three desktops, and
+/// a cat and a tiger.
+std::vector<std::string> facelessPictures() {
+    std::vector<std::string> pictures;
+    for (const char* name : kFacelessPhotographs) pictures.push_back(photoPath(name));
+    const std::pair<const char*, const char*> folders[] = {
+        {"mate-backgrounds", "usr/share/backgrounds/mate"},   {"ukui-wallpapers", "usr/share/backgrounds"},
+        {"gnome-backgrounds", "usr/share/backgrounds/gnome"}, {"lomiri-wallpapers", "usr/share/backgrounds"},
+        {"puzzle-jigsaw", "usr/share/puzzle-jigsaw/samples"},
+    };
+    for (const auto& [package, folder] : folders) {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(unpackedPath(package, folder))) {
+            const std::string name = entry.path().filename().string();
+            // One picture comes in three sizes.
+            const bool copy =
+                name.find("_3840x2160") != std::string::npos || name.find("_5640x3172") != std::string::npos;
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && !copy &&
+                (extension == ".jpg" || extension == ".jpeg" || extension == ".png" || extension == ".webp"))
+                found.push_back(entry.path().string());
+        }
+        std::sort(found.begin(), found.end());
+        pictures.insert(pictures.end(), found.begin(), found.end());
+    }
+    return pictures;
+}
+
+void evaluateFaceless(Findings (&halves)[2]) {
+    const std::vector<std::string> pictures = facelessPictures();
+    EXPECT_GE(pictures.size(), 70U);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        bool counted = false;
+        for (const auto& [size, frame] : analysisFramesOf(pictures[i])) {
+            const bool here = !PlatformFinder(size.width, size.height).faces(frame).empty();
+            if (here) std::cout << pictures[i] << ": a face at " << size.width << "x" << size.height << "\n";
+            counted |= here;
+        }
+        halves[halfOf(i)].faceless.add(counted);
+    }
+}
+
+TEST(FaceDetection, FindsFacesAloneInCloseUpAndInGroupsAndNothingElse) {
+    Findings halves[2];
+    evaluatePortraits(halves);
+    evaluateGroup(halves);
+    evaluateCloseUps(halves);
+    evaluateFaceless(halves);
+    for (const Half half : {kTuning, kCheck}) {
+        const Findings& findings = halves[half];
+        std::cout << kHalfNames[half] << " half: faces " << findings.faces.counted << " of " << findings.faces.shown
+                  << ", close-ups " << findings.closeUps.counted << " of " << findings.closeUps.shown
+                  << ", faces in a group " << findings.groupFaces.counted << " of " << findings.groupFaces.shown
+                  << "; pictures without a person in which a face counts " << findings.faceless.counted << " of "
+                  << findings.faceless.shown << ", portraits in which two count " << findings.twice.counted << "\n";
+    }
+    const Findings& check = halves[kCheck];
+    EXPECT_GE(check.faces.share(), 0.95);
+    EXPECT_GE(check.closeUps.share(), 0.95);
+    EXPECT_GE(check.groupFaces.share(), 0.95);
+    EXPECT_EQ(check.faceless.counted, 0);
+    EXPECT_EQ(check.twice.counted, 0);
+}
+
+}  // namespace
+}  // namespace nuvorel::test
