@@ -11,8 +11,9 @@ namespace {
 constexpr size_t kAgreeing = 3;
 
 /// The evidence at which callers' line of 0.4 falls. Set on the tuning half of the pictures of the face finder's test,
-/// as the next hundredth above the most evidence that a picture without a person gave there (a piece of a photograph
-/// gave 0.614).
+/// before its account pictures joined it, as the next hundredth above the most evidence that a picture without a
+/// person gave there (a piece of a photograph gave 0.614). On the larger tuning half the same rule would give 0.71
+/// (tomatoes), which loses a fifth of the close-ups and a seventh of the group faces and still counts a die and a cat.
 constexpr double kLine = 0.62;
 
 /// Boxes that overlap by more than this part of their union show the same face; the surest of them stands for it. On
