@@ -184,8 +184,8 @@ struct Findings {
     Tally faces;
     Tally closeUps;
     Tally groupFaces;
-    Tally faceless;  ///< pictures in which a face counted
-    Tally twice;     ///< pictures of one face in which more than one counted
+    Tally faceless;                          ///< pictures in which a face counted
+    Tally twice;                             ///< pictures of one face in which more than one counted
     std::vector<std::string> takenForFaces;  ///< the names of the pictures without a person in which a face counted
 };
 
