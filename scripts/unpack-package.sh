@@ -11,15 +11,20 @@ folder=build/unpacked/${1#npm:}
 echo "Unpacking $1"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+as_root=()
+((EUID == 0)) || as_root=(sudo)
 if [[ $1 == npm:* ]]; then
+    # Any npm will do; Debian's only where the machine has none, since another Node.js may own the command.
+    if ! command -v npm >/dev/null; then
+        "${as_root[@]}" apt-get update -qq
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+    fi
     (cd "$scratch" && npm pack --silent "${1#npm:}" >/dev/null)
     mkdir "$scratch/files"
     tar -xzf "$scratch"/*.tgz -C "$scratch/files"
 else
     if ! (cd "$scratch" && apt-get download -qq "$1" 2>/dev/null); then
         # A machine that has never fetched the package lists knows no package yet.
-        as_root=()
-        ((EUID == 0)) || as_root=(sudo)
         "${as_root[@]}" apt-get update -qq
         (cd "$scratch" && apt-get download -qq "$1")
     fi

@@ -86,4 +86,16 @@ protected:
     std::string output_ = scratchPath("out.mp4");
 };
 
+/// Exports of clips that ffmpeg makes once for the whole suite: `makeClip` of each of `kSources`, in clips_.
+template <const auto& kSources, auto makeClip>
+class ExportOfClips : public ExportTest {
+protected:
+    static void SetUpTestSuite() {
+        for (const auto& source : kSources) clips_.push_back(makeClip(source));
+    }
+    static void TearDownTestSuite() { clips_.clear(); }
+
+    static inline std::vector<std::string> clips_;
+};
+
 }  // namespace nuvorel::test

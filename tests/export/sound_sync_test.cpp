@@ -101,15 +101,7 @@ size_t beatsIn(const Item& item) {
                          [&](double beat) { return item.start <= beat * 1000 && beat * 1000 < item.end; });
 }
 
-class SoundSync : public ExportTest {
-protected:
-    static void SetUpTestSuite() {
-        for (const Sound& sound : kSounds) clips_.push_back(makeBeatClip(sound));
-    }
-    static void TearDownTestSuite() { clips_.clear(); }
-
-    static inline std::vector<std::string> clips_;
-};
+class SoundSync : public ExportOfClips<kSounds, [](const Sound& sound) { return makeBeatClip(sound); }> {};
 
 TEST_F(SoundSync, HoldsForEveryRateAndLayoutAlone) {
     for (size_t i = 0; i < std::size(kSounds); ++i) {
@@ -237,15 +229,7 @@ size_t wholeSecondsIn(const Item& item) {
     return count;
 }
 
-class FramesInStep : public ExportTest, public ::testing::WithParamInterface<uint32_t> {
-protected:
-    static void SetUpTestSuite() {
-        for (const Pictures& pictures : kPictures) clips_.push_back(makeFlashClip(pictures));
-    }
-    static void TearDownTestSuite() { clips_.clear(); }
-
-    static inline std::vector<std::string> clips_;
-};
+class FramesInStep : public ExportOfClips<kPictures, makeFlashClip>, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(FramesInStep, ShowEachFlashAtItsClickWhateverTheSourcesRate) {
     request_.framerate = GetParam();

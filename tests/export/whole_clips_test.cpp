@@ -54,13 +54,8 @@ size_t longestSilence(std::span<const int16_t> samples) {
     return longest;
 }
 
-class WholeClips : public ExportTest {
+class WholeClips : public ExportOfClips<kSources, makeToneClip> {
 protected:
-    static void SetUpTestSuite() {
-        for (const Sound& source : kSources) clips_.push_back(makeToneClip(source));
-    }
-    static void TearDownTestSuite() { clips_.clear(); }
-
     /// Exports the clips whole, in the order of `order`, and checks the film's sound against theirs.
     void expectEverySample(const std::vector<size_t>& order) {
         std::vector<Item> items;
@@ -96,8 +91,6 @@ protected:
             }
         }
     }
-
-    static inline std::vector<std::string> clips_;
 };
 
 TEST_F(WholeClips, SoundToTheirLastSampleAlone) {
