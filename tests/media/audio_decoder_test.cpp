@@ -121,6 +121,7 @@ TEST_P(AudioSeek, EveryBufferHoldsWhatFfmpegDecodesAtItsStamp) {
         while (reads.back().status == OK && reads.back().time < target + 50'000) reads.push_back(readOne(*decoder));
         ASSERT_EQ(reads.back().status, OK) << target;
         EXPECT_GE(reads[0].time, target);
+        // The first sample at or after the goal lies less than a sample after it; its stamp is rounded.
         EXPECT_LE(reads[0].time, target + (1'000'000 + rate - 1) / rate) << "more than a sample after the goal";
         expectInPlace(reads, reference, rate, GetParam().leastSnrDb,
                       format("after a seek to %lld", static_cast<long long>(target)));
