@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -16,7 +17,13 @@ extern "C" {
 namespace nuvorel::host {
 namespace {
 
-constexpr int kSide = 256;
+/// The network was trained on squares of 256 x 256 pixels. Being made of convolutions, it takes any rectangle whose
+/// sides are whole numbers of its coarsest cells, and finds faces at the same scales there. A picture is seen at its
+/// own size, or made smaller until its long side fits the square; never larger, which would only add pixels to look
+/// at. The rectangle is rounded up to whole cells around it.
+constexpr int kLongSide = 256;
+constexpr int kCoarsestCell = 32;
+/// The colours of the pictures that it was trained on.
 constexpr int kColours = 3;
 
 /// The network's outputs: for each of its two grids of anchors, a score and a box.
@@ -24,10 +31,10 @@ constexpr const char* kOutputs[] = {"Identity:0", "Identity_1:0", "Identity_2:0"
 
 /// The anchors lie at the centres of the cells of two grids, several to a cell.
 struct Grid {
-    int cells;  ///< across and down
+    int cellSide;  ///< in the network's pixels
     int anchorsPerCell;
 };
-constexpr Grid kGrids[] = {{16, 2}, {8, 6}};
+constexpr Grid kGrids[] = {{16, 2}, {kCoarsestCell, 6}};
 
 /// What a box holds for each anchor: its centre and size, then six points of the face, the two eyes first. Each is
 /// in the network's pixels, the centre and the points from the anchor.
@@ -36,6 +43,25 @@ constexpr int kFirstEye = 4;
 
 /// Pixels that the picture does not cover are black.
 constexpr float kPadding = -1;
+
+/// The four outputs are reshaped to lists of anchors whose lengths the file gives for the 256 x 256 square: (1, 512,
+/// 16), (1, 512, 1), (1, 384, 16) and (1, 384, 1), stored as 64-bit integers. Made -1, a length follows from the input.
+bool openAnchorLists(std::vector<char>& network) {
+    for (const int64_t anchors : {512, 384}) {
+        for (const int64_t values : {kBoxValues, 1}) {
+            const int64_t shape[] = {1, anchors, values};
+            const auto* bytes = reinterpret_cast<const char*>(shape);
+            const auto found = std::search(network.begin(), network.end(), bytes, bytes + sizeof shape);
+            if (found == network.end() ||
+                std::search(found + 1, network.end(), bytes, bytes + sizeof shape) != network.end()) {
+                return false;
+            }
+            constexpr int64_t kAny = -1;
+            std::memcpy(&*found + sizeof(int64_t), &kAny, sizeof kAny);
+        }
+    }
+    return true;
+}
 
 std::string sha256Of(const std::vector<char>& bytes) {
     struct Free {
@@ -55,33 +81,47 @@ std::string sha256Of(const std::vector<char>& bytes) {
     return text;
 }
 
-/// Fits the picture whole into the network's square, centred, and gives its pixels as the network takes them: three
-/// equal colours, from -1 for black to 1 for white.
+/// @return the length of the least whole number of the network's coarsest cells that covers `length`, give or take
+/// a rounding of the division that gave it.
+int cellsOver(double length) {
+    constexpr double kRounding = 1e-9;
+    return std::max(1, static_cast<int>(std::ceil(length / kCoarsestCell - kRounding))) * kCoarsestCell;
+}
+
+/// @return the picture's pixels to one of the network's.
+double stepFor(const GreyImage& picture) {
+    return std::max(1.0, std::max(picture.width, picture.height) / static_cast<double>(kLongSide));
+}
+
+/// Fits the picture whole into the network's rectangle, centred, and gives its pixels as the network takes them: from
+/// -1 for black to 1 for white, one colour.
 struct Fitting {
-    double left;  ///< Where the square's corner lies in the picture, in its pixels.
+    int columns;  ///< The network's rectangle.
+    int rows;
+    double step;  ///< The picture's pixels to one of the rectangle's.
+    double left;  ///< Where the rectangle's corner lies in the picture, in its pixels.
     double top;
-    double step;  ///< The picture's pixels to one of the square's.
 
     explicit Fitting(const GreyImage& picture)
-        : left((picture.width - std::max(picture.width, picture.height)) / 2.0),
-          top((picture.height - std::max(picture.width, picture.height)) / 2.0),
-          step(std::max(picture.width, picture.height) / static_cast<double>(kSide)) {}
+        : columns(cellsOver(picture.width / stepFor(picture))),
+          rows(cellsOver(picture.height / stepFor(picture))),
+          step(stepFor(picture)),
+          left((picture.width - columns * step) / 2),
+          top((picture.height - rows * step) / 2) {}
 
     Point toPicture(double x, double y) const { return {left + x * step, top + y * step}; }
 
     void fill(const GreyImage& picture, float* input) const {
-        const GreyImage square = AreaSums(picture).means(left, top, step, kSide);
+        const GreyImage rectangle = AreaSums(picture).means(left, top, step, columns, rows);
         const auto inside = [this](int i, double start, int length) {
             const double centre = start + (i + 0.5) * step;
             return centre >= 0 && centre < length;
         };
-        const uint8_t* pixel = square.pixels.data();
-        for (int y = 0; y < kSide; ++y) {
+        const uint8_t* pixel = rectangle.pixels.data();
+        for (int y = 0; y < rows; ++y) {
             const bool row = inside(y, top, picture.height);
-            for (int x = 0; x < kSide; ++x, ++pixel) {
-                const float value = row && inside(x, left, picture.width) ? *pixel / 127.5F - 1 : kPadding;
-                std::fill_n(input, kColours, value);
-                input += kColours;
+            for (int x = 0; x < columns; ++x, ++pixel) {
+                *input++ = row && inside(x, left, picture.width) ? *pixel / 127.5F - 1 : kPadding;
             }
         }
     }
@@ -91,10 +131,63 @@ struct Fitting {
 
 struct FaceDetector::Network {
     cv::dnn::Net net;
+    /// The blocks of zeros that widen the network's skip connections where it doubles its channels. Their sizes
+    /// follow the input's, from those that the file gives for the square.
+    struct Zeros {
+        int layer;
+        std::vector<int> squareShape;
+    };
+    std::vector<Zeros> zeros;
     cv::Mat input;
     std::vector<cv::Mat> outputs;
     std::vector<cv::String> outputNames{std::begin(kOutputs), std::end(kOutputs)};
+
+    /// Sizes the input and what follows its size for pictures that take `columns` x `rows` of the network's pixels.
+    void shapeFor(int columns, int rows) {
+        if (!input.empty() && input.size[1] == rows && input.size[2] == columns) return;
+        const int shape[] = {1, rows, columns, 1};
+        input.create(4, shape, CV_32F);
+        for (const Zeros& block : zeros) {
+            std::vector<int> blockShape = block.squareShape;
+            blockShape[2] = blockShape[2] * rows / kLongSide;
+            blockShape[3] = blockShape[3] * columns / kLongSide;
+            net.setParam(block.layer, 0, cv::Mat(blockShape, CV_32F, cv::Scalar(0)));
+        }
+    }
+
+    bool prepare();
 };
+
+/// The picture is grey, so the network's three colours are always equal: its first convolution may as well take one,
+/// with the weights of the three summed. @return whether the network has the layers that it should.
+bool FaceDetector::Network::prepare() {
+    bool folded = false;
+    const std::vector<cv::String> names = net.getLayerNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int id = static_cast<int>(i) + 1;
+        const cv::Ptr<cv::dnn::Layer> layer = net.getLayer(id);
+        if (layer->type == "Const" && layer->blobs.size() == 1 && layer->blobs[0].dims == 4) {
+            const cv::Mat& block = layer->blobs[0];
+            zeros.push_back({id, {block.size[0], block.size[1], block.size[2], block.size[3]}});
+        } else if (layer->type == "Convolution" && !folded) {
+            const cv::Mat weights = layer->blobs.at(0);
+            if (weights.dims != 4 || weights.size[1] != kColours) return false;
+            const int shape[] = {weights.size[0], 1, weights.size[2], weights.size[3]};
+            cv::Mat grey(4, shape, CV_32F, cv::Scalar(0));
+            const size_t plane = static_cast<size_t>(shape[2]) * shape[3];
+            const auto* from = weights.ptr<float>();
+            auto* to = grey.ptr<float>();
+            for (int output = 0; output < shape[0]; ++output, to += plane) {
+                for (int colour = 0; colour < kColours; ++colour, from += plane) {
+                    for (size_t k = 0; k < plane; ++k) to[k] += from[k];
+                }
+            }
+            net.setParam(id, 0, grey);
+            folded = true;
+        }
+    }
+    return folded && zeros.size() == 2;
+}
 
 FaceDetector::FaceDetector(std::unique_ptr<Network> network) : network_(std::move(network)) {}
 FaceDetector::FaceDetector(FaceDetector&&) noexcept = default;
@@ -103,9 +196,9 @@ FaceDetector::~FaceDetector() = default;
 
 std::optional<FaceDetector> FaceDetector::load(const std::string& path, std::string_view digest) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (!file.good() && !file.eof()) return std::nullopt;
-    if (bytes.empty() || sha256Of(bytes) != digest) return std::nullopt;
+    if (bytes.empty() || sha256Of(bytes) != digest || !openAnchorLists(bytes)) return std::nullopt;
 
     auto network = std::make_unique<Network>();
     {
@@ -117,30 +210,30 @@ std::optional<FaceDetector> FaceDetector::load(const std::string& path, std::str
         cv::setNumThreads(1);
         network->net = cv::dnn::readNetFromONNX(bytes.data(), bytes.size());
     }
-    const int shape[] = {1, kSide, kSide, kColours};
-    network->input.create(4, shape, CV_32F);
+    if (!network->prepare()) return std::nullopt;
     return FaceDetector(std::move(network));
 }
 
 std::vector<Detection> FaceDetector::detect(const GreyImage& picture, double leastLogit) {
     const Fitting fitting(picture);
+    network_->shapeFor(fitting.columns, fitting.rows);
     fitting.fill(picture, network_->input.ptr<float>());
     network_->net.setInput(network_->input);
     network_->net.forward(network_->outputs, network_->outputNames);
 
     std::vector<Detection> found;
     for (size_t grid = 0; grid < std::size(kGrids); ++grid) {
-        const auto [cells, anchorsPerCell] = kGrids[grid];
+        const auto [cellSide, anchorsPerCell] = kGrids[grid];
+        const int across = fitting.columns / cellSide;
+        const int anchors = across * (fitting.rows / cellSide) * anchorsPerCell;
         const auto* scores = network_->outputs[grid].ptr<float>();
         const auto* boxes = network_->outputs[grid + std::size(kGrids)].ptr<float>();
-        const double cellSide = static_cast<double>(kSide) / cells;
-        for (int anchor = 0; anchor < cells * cells * anchorsPerCell; ++anchor) {
+        if (network_->outputs[grid].total() != static_cast<size_t>(anchors)) return {};
+        for (int anchor = 0; anchor < anchors; ++anchor) {
             if (scores[anchor] < leastLogit) continue;
             const int cell = anchor / anchorsPerCell;
-            const int column = cell % cells;
-            const int row = cell / cells;
-            const double anchorX = (column + 0.5) * cellSide;
-            const double anchorY = (row + 0.5) * cellSide;
+            const double anchorX = (cell % across + 0.5) * cellSide;
+            const double anchorY = (cell / across + 0.5) * cellSide;
             const float* box = boxes + static_cast<ptrdiff_t>(anchor) * kBoxValues;
             const auto at = [&](int value) {
                 return fitting.toPicture(anchorX + box[value], anchorY + box[value + 1]);

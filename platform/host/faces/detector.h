@@ -25,7 +25,8 @@ struct Detection {
 };
 
 /// MediaPipe's full-range BlazeFace network, a single-shot detector of faces trained on a large set of photographs.
-/// It looks at a square of 256 x 256 colour pixels, into which the picture is fitted whole.
+/// It was trained on squares of 256 x 256 colour pixels; the picture is fitted whole into a rectangle whose long side
+/// is 256.
 class FaceDetector {
 public:
     /// Reads the network from `path`, when the file's SHA-256 is `digest` (in hexadecimal). The digest keeps anything

@@ -12,9 +12,10 @@ constexpr size_t kAgreeing = 3;
 
 /// The evidence at which callers' line of 0.4 falls. Set on the tuning half of the pictures of the face finder's test,
 /// before its account pictures joined it, as the next hundredth above the most evidence that a picture without a
-/// person gave there (a piece of a photograph gave 0.614). On the larger tuning half the same rule would give 0.71
-/// (tomatoes), which loses a fifth of the close-ups and a seventh of the group faces and still counts a die and a cat.
-constexpr double kLine = 0.62;
+/// person gave there (a tiger gave 0.598). On the larger tuning half the same rule would give
+/// 0.70 (tomatoes), which loses a sixth of the close-ups and a fifth of the group faces and still counts a die and a
+/// cat.
+constexpr double kLine = 0.60;
 
 /// Boxes that overlap by more than this part of their union show the same face; the surest of them stands for it. On
 /// the tuning half no portrait gave two faces.

@@ -31,25 +31,25 @@ double AreaSums::sumTo(double x, double y) const {
            (lower[0] * (1 - across) + lower[1] * across) * down;
 }
 
-GreyImage AreaSums::means(double left, double top, double step, int side) const {
+GreyImage AreaSums::means(double left, double top, double step, int columns, int rows) const {
     struct Span {
         double first;
         double last;
     };
-    const auto spansOf = [&](double start, int length) {
-        std::vector<Span> spans(side);
-        for (int i = 0; i < side; ++i) {
+    const auto spansOf = [&](double start, int length, int count) {
+        std::vector<Span> spans(count);
+        for (int i = 0; i < count; ++i) {
             const double first = std::clamp(start + i * step, 0.0, length - 1.0);
             spans[i] = {first, std::clamp(start + (i + 1) * step, first + 1, static_cast<double>(length))};
         }
         return spans;
     };
-    const std::vector<Span> columns = spansOf(left, width_);
+    const std::vector<Span> across = spansOf(left, width_, columns);
 
-    GreyImage image{side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side)};
+    GreyImage image{columns, rows, std::vector<uint8_t>(static_cast<size_t>(columns) * rows)};
     uint8_t* out = image.pixels.data();
-    for (const Span& row : spansOf(top, height_)) {
-        for (const Span& column : columns) {
+    for (const Span& row : spansOf(top, height_, rows)) {
+        for (const Span& column : across) {
             const double sum = sumTo(column.last, row.last) - sumTo(column.first, row.last) -
                                sumTo(column.last, row.first) + sumTo(column.first, row.first);
             *out++ = static_cast<uint8_t>(std::lround(sum / ((column.last - column.first) * (row.last - row.first))));

@@ -18,9 +18,9 @@ class AreaSums {
 public:
     explicit AreaSums(const GreyImage& image);
 
-    /// @return the means of `side` x `side` squares with sides of `step` pixels, the first of which has its outer
+    /// @return the means of `columns` x `rows` squares with sides of `step` pixels, the first of which has its outer
     /// corner at (`left`, `top`). Each square is cut to the picture and to at least one pixel of it.
-    GreyImage means(double left, double top, double step, int side) const;
+    GreyImage means(double left, double top, double step, int columns, int rows) const;
 
 private:
     /// Over the rectangle from the picture's corner to (`x`, `y`), which lies inside it.
