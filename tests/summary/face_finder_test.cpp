@@ -106,64 +106,20 @@ TEST(FaceDetection, OneFinderTakesPicturesOfEverySize) {
     // The astronaut at sizes of her own shape and of others, each shown to one finder twice, in turn with the others,
     // and once to a finder of its own: each size is found as it is alone.
     const AnalysisSize sizes[] = {{320, 320}, {224, 180}, {320, 192}, {180, 224}, {512, 512}, {240, 240}};
+    PlatformFinder shared(512, 512);
     std::vector<Bytes> pictures;
-    for (const AnalysisSize size : sizes) pictures.push_back(greyPhoto("astronaut.png", size.width, size.height));
-    const auto facesOf = [](btk_FaceFinder* finder, btk_DCR* carrier, const Bytes& picture, AnalysisSize size) {
-        EXPECT_EQ(btk_DCR_assignGrayByteImage(carrier, picture.data(), size.width, size.height), BTK_DONE);
-        EXPECT_EQ(btk_FaceFinder_putDCR(finder, carrier), BTK_DONE);
-        std::vector<int32_t> found;
-        for (uint32_t face = btk_FaceFinder_faces(finder); face > 0; --face) {
-            btk_FacePoint eyes[2];
-            EXPECT_EQ(btk_FaceFinder_getDCR(finder, carrier), BTK_DONE);
-            btk_DCR_getNode(carrier, 0, &eyes[0]);
-            btk_DCR_getNode(carrier, 1, &eyes[1]);
-            found.insert(found.end(), {eyes[0].x, eyes[0].y, eyes[1].x, eyes[1].y, btk_DCR_confidence(carrier)});
-        }
-        return found;
-    };
-    const auto withFinder = [](uint32_t width, uint32_t height, const auto& use) {
-        btk_SDKSettings settings;
-        btk_SDK_defaultParam(&settings);
-        settings.allocate = std::malloc;
-        settings.release = std::free;
-        settings.largestWidth = width;
-        settings.largestHeight = height;
-        btk_SDK* sdk = nullptr;
-        btk_DCR* carrier = nullptr;
-        btk_FaceFinder* finder = nullptr;
-        const btk_DCRSettings carrierSettings = btk_DCR_defaultParam();
-        const Bytes model = readFile(std::getenv("ANDROID_ROOT") + std::string(kFaceModel));
-        btk_FinderSettings finderSettings;
-        btk_FaceFinder_defaultParam(&finderSettings);
-        finderSettings.model = model.data();
-        finderSettings.modelBytes = static_cast<uint32_t>(model.size());
-        finderSettings.faceLimit = kFaceLimit;
-        const ScopeExit close([&] {
-            btk_FaceFinder_close(finder);
-            btk_DCR_close(carrier);
-            btk_SDK_close(sdk);
-        });
-        ASSERT_EQ(btk_SDK_create(&settings, &sdk), BTK_DONE);
-        ASSERT_EQ(btk_DCR_create(sdk, &carrierSettings, &carrier), BTK_DONE);
-        ASSERT_EQ(btk_FaceFinder_create(sdk, &finderSettings, &finder), BTK_DONE);
-        btk_FaceFinder_setRange(finder, 16, width);
-        use(finder, carrier);
-    };
-    std::vector<std::vector<int32_t>> alone;
-    for (size_t i = 0; i < std::size(sizes); ++i) {
-        withFinder(sizes[i].width, sizes[i].height, [&](btk_FaceFinder* finder, btk_DCR* carrier) {
-            alone.push_back(facesOf(finder, carrier, pictures[i], sizes[i]));
-        });
-        EXPECT_FALSE(alone.back().empty()) << sizes[i].width << "x" << sizes[i].height;
+    std::vector<std::vector<Eyes>> alone;
+    for (const AnalysisSize size : sizes) {
+        pictures.push_back(greyPhoto("astronaut.png", size.width, size.height));
+        alone.push_back(PlatformFinder(size.width, size.height).faces(pictures.back()));
+        EXPECT_EQ(alone.back().size(), 1U) << size.width << "x" << size.height;
     }
-    withFinder(512, 512, [&](btk_FaceFinder* finder, btk_DCR* carrier) {
-        for (int round = 0; round < 2; ++round) {
-            for (size_t i = 0; i < std::size(sizes); ++i) {
-                EXPECT_EQ(facesOf(finder, carrier, pictures[i], sizes[i]), alone[i])
-                    << sizes[i].width << "x" << sizes[i].height << ", round " << round;
-            }
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < std::size(sizes); ++i) {
+            EXPECT_EQ(shared.faces(pictures[i], sizes[i].width, sizes[i].height), alone[i])
+                << sizes[i].width << "x" << sizes[i].height << ", round " << round;
         }
-    });
+    }
 }
 
 TEST(FaceDetection, RefusesAMissingOrDamagedModel) {

@@ -43,9 +43,13 @@ PlatformFinder::~PlatformFinder() {
 }
 
 std::vector<Eyes> PlatformFinder::faces(std::span<const uint8_t> picture) {
-    EXPECT_EQ(picture.size(), size_t{width_} * height_);
+    return faces(picture, width_, height_);
+}
+
+std::vector<Eyes> PlatformFinder::faces(std::span<const uint8_t> picture, uint32_t width, uint32_t height) {
+    EXPECT_EQ(picture.size(), size_t{width} * height);
     std::vector<Eyes> faces;
-    if (finder_ == nullptr || btk_DCR_assignGrayByteImage(carrier_, picture.data(), width_, height_) != BTK_DONE ||
+    if (finder_ == nullptr || btk_DCR_assignGrayByteImage(carrier_, picture.data(), width, height) != BTK_DONE ||
         btk_FaceFinder_putDCR(finder_, carrier_) != BTK_DONE) {
         ADD_FAILURE() << "the search failed";
         return faces;

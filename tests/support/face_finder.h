@@ -21,6 +21,7 @@ struct Eyes {
 
     double middleX() const { return (leftX + rightX) / 2; }
     double middleY() const { return (leftY + rightY) / 2; }
+    bool operator==(const Eyes&) const = default;
 };
 
 /// A finder for grey pictures of one size, with the summarizer's face limit and range of eye distances. The test fails
@@ -34,6 +35,8 @@ public:
 
     /// @return the eyes of the faces that the summarizer counts: those whose confidence is above 0.4.
     std::vector<Eyes> faces(std::span<const uint8_t> picture);
+    /// The same for a picture of another size, no larger than the finder's.
+    std::vector<Eyes> faces(std::span<const uint8_t> picture, uint32_t width, uint32_t height);
 
 private:
     uint32_t width_;
