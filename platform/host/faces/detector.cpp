@@ -1,6 +1,7 @@
 #include "detector.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -50,10 +51,11 @@ bool openAnchorLists(std::vector<char>& network) {
     for (const int64_t anchors : {512, 384}) {
         for (const int64_t values : {kBoxValues, 1}) {
             const int64_t shape[] = {1, anchors, values};
-            const auto* bytes = reinterpret_cast<const char*>(shape);
-            const auto found = std::search(network.begin(), network.end(), bytes, bytes + sizeof shape);
+            std::array<char, sizeof shape> bytes;
+            std::memcpy(bytes.data(), shape, sizeof shape);
+            const auto found = std::search(network.begin(), network.end(), bytes.begin(), bytes.end());
             if (found == network.end() ||
-                std::search(found + 1, network.end(), bytes, bytes + sizeof shape) != network.end()) {
+                std::search(found + 1, network.end(), bytes.begin(), bytes.end()) != network.end()) {
                 return false;
             }
             constexpr int64_t kAny = -1;
@@ -232,8 +234,10 @@ std::vector<Detection> FaceDetector::detect(const GreyImage& picture, double lea
         for (int anchor = 0; anchor < anchors; ++anchor) {
             if (scores[anchor] < leastLogit) continue;
             const int cell = anchor / anchorsPerCell;
-            const double anchorX = (cell % across + 0.5) * cellSide;
-            const double anchorY = (cell / across + 0.5) * cellSide;
+            const int column = cell % across;
+            const int row = cell / across;
+            const double anchorX = (column + 0.5) * cellSide;
+            const double anchorY = (row + 0.5) * cellSide;
             const float* box = boxes + static_cast<ptrdiff_t>(anchor) * kBoxValues;
             const auto at = [&](int value) {
                 return fitting.toPicture(anchorX + box[value], anchorY + box[value + 1]);
