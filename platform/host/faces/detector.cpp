@@ -129,6 +129,22 @@ struct Fitting {
     }
 };
 
+/// @return the weights of a convolution of the three colours, as one of grey: those of each colour summed.
+std::optional<cv::Mat> coloursFolded(const cv::Mat& weights) {
+    if (weights.dims != 4 || weights.size[1] != kColours || weights.type() != CV_32F) return std::nullopt;
+    const int shape[] = {weights.size[0], 1, weights.size[2], weights.size[3]};
+    cv::Mat grey(4, shape, CV_32F, cv::Scalar(0));
+    const size_t plane = static_cast<size_t>(shape[2]) * shape[3];
+    const auto* from = weights.ptr<float>();
+    auto* to = grey.ptr<float>();
+    for (int output = 0; output < shape[0]; ++output, to += plane) {
+        for (int colour = 0; colour < kColours; ++colour, from += plane) {
+            for (size_t k = 0; k < plane; ++k) to[k] += from[k];
+        }
+    }
+    return grey;
+}
+
 }  // namespace
 
 struct FaceDetector::Network {
@@ -172,19 +188,9 @@ bool FaceDetector::Network::prepare() {
             const cv::Mat& block = layer->blobs[0];
             zeros.push_back({id, {block.size[0], block.size[1], block.size[2], block.size[3]}});
         } else if (layer->type == "Convolution" && !folded) {
-            const cv::Mat weights = layer->blobs.at(0);
-            if (weights.dims != 4 || weights.size[1] != kColours) return false;
-            const int shape[] = {weights.size[0], 1, weights.size[2], weights.size[3]};
-            cv::Mat grey(4, shape, CV_32F, cv::Scalar(0));
-            const size_t plane = static_cast<size_t>(shape[2]) * shape[3];
-            const auto* from = weights.ptr<float>();
-            auto* to = grey.ptr<float>();
-            for (int output = 0; output < shape[0]; ++output, to += plane) {
-                for (int colour = 0; colour < kColours; ++colour, from += plane) {
-                    for (size_t k = 0; k < plane; ++k) to[k] += from[k];
-                }
-            }
-            net.setParam(id, 0, grey);
+            const std::optional<cv::Mat> grey = coloursFolded(layer->blobs.at(0));
+            if (!grey) return false;
+            net.setParam(id, 0, *grey);
             folded = true;
         }
     }
