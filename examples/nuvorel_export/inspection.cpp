@@ -29,12 +29,6 @@ TrackPtr makeTrack(iKrTrack* track) {
     return {track, iKrTrack::delTrackObject};
 }
 
-std::string seconds(uint32_t milliseconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f s", milliseconds / 1000.0);
-    return text;
-}
-
 std::optional<std::string> whyUnreadable(const std::string& path) {
     const int descriptor = open(nuvorel::platform::systemPath(path.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
     char byte = 0;
@@ -161,8 +155,9 @@ std::optional<std::string> whyNoPicture(const std::string& path, const VT_file_p
         void* frame = nullptr;
         uint32_t time = 0;
         uint32_t size = 0;
-        uint32_t result = nuvorel::kFormatChanged;
-        for (int attempt = 0; attempt < 2 && result == nuvorel::kFormatChanged; ++attempt) {
+        uint32_t result = track->decodeAFrame(&frame, &time, &size);
+        while (result == nuvorel::kFormatChanged) {
+            track->setSeekMode(EXACT_FRAME, 0);
             result = track->decodeAFrame(&frame, &time, &size);
         }
         decoded = result == nuvorel::kSuccess && frame != nullptr &&
@@ -213,9 +208,9 @@ std::optional<std::string> whyUnusable(const Clip& clip, const Options& options,
 std::optional<std::string> whySilent(const Clip& clip, bool soundScene) {
     const std::string source = soundScene ? clip.path + ".wav" : clip.path;
     const TrackPtr track = makeTrack(iKrTrack::getAudioTrackObject());
+    if (!track) return std::nullopt;
     KrMediaInfo info{};
     info.audio.codecType = KR_AUDIO_CODEC_INVALID;
-    if (!track) return std::nullopt;
     track->getMediaProperties(source.c_str(), &info);
     if (info.audio.codecType == KR_AUDIO_CODEC_INVALID) return std::nullopt;  // exported silent, as the note said
     if (track->init(source.c_str()) != nuvorel::kSuccess ||
@@ -246,6 +241,12 @@ std::optional<std::string> whyNotOpened(const Clip& clip, const Options& options
 }
 
 }  // namespace
+
+std::string seconds(uint32_t milliseconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f s", milliseconds / 1000.0);
+    return text;
+}
 
 std::string nameOf(const Options& options, size_t clip) {
     return "clip " + std::to_string(clip + 1) + ", " + options.clips[clip].path;

@@ -31,5 +31,8 @@ std::optional<Fault> findFailedClip(const Options& options, uint32_t result);
 /// @return "clip 2, beach.mp4", by which the messages name a clip.
 std::string nameOf(const Options& options, size_t clip);
 
+/// @return "8.3 s", by which the messages give a time.
+std::string seconds(uint32_t milliseconds);
+
 /// @return the length of the film in a file, in milliseconds; 0 when there is none.
 uint32_t filmLengthOf(const std::string& path);

@@ -44,7 +44,7 @@ private:
 const char* explain(uint32_t result) {
     using namespace nuvorel;
     switch (result) {
-        case kBadArgument: return "the engine refused the storyboard: it gives no frame to write";
+        case kBadArgument: return "the export found no frame to write";
         case kMissingResource:
         case kOutOfMemory: return "memory ran out";
         case kConfigurationFailed: return "the video encoder does not take that size";
@@ -63,16 +63,24 @@ const char* explain(uint32_t result) {
     }
 }
 
-bool exists(const std::string& path) {
-    struct stat status {};
-    return stat(nuvorel::platform::systemPath(path.c_str()).c_str(), &status) == 0;
-}
+/// Which file a path names, so that one written by the export can be told from one that was there before.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
 
-std::string seconds(uint32_t milliseconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f s", milliseconds / 1000.0);
-    return text;
-}
+    static FileStamp of(const std::string& path) {
+        struct stat status {};
+        if (stat(nuvorel::platform::systemPath(path.c_str()).c_str(), &status) != 0) return {};
+        return {true, status.st_dev, status.st_ino, status.st_mtim};
+    }
+
+    bool operator==(const FileStamp& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
 
 /// @return whether the result comes from one clip's pass, rather than from the set-up or the file.
 bool isClipsResult(uint32_t result) {
@@ -98,19 +106,20 @@ std::string causeOf(uint32_t result, const Options& options, bool kept) {
     // A failure in the last clip, or one that ends the export, leaves no file.
     const size_t suspects = kept ? options.clips.size() - 1 : options.clips.size();
     if (suspects == 1) return nameOf(options, 0) + ": " + explain(result);
-    if (kept) return "one of clips 1 to " + std::to_string(suspects) + ": " + explain(result);
+    if (kept && suspects > 1) return "one of clips 1 to " + std::to_string(suspects) + ": " + explain(result);
     return explain(result);
 }
 
-/// Says how it went. @return the program's exit code.
-int report(uint32_t result, const Options& options, uint32_t filmLength) {
+/// Says how it went; `before` is what the output was before the export. @return the program's exit code.
+int report(uint32_t result, const Options& options, uint32_t filmLength, const FileStamp& before) {
     if (result == nuvorel::kSuccess) {
         std::printf("Wrote %s\n", options.output.c_str());
         return 0;
     }
     const char* output = options.output.c_str();
-    // An item that fails before the last one leaves the others in the file.
-    if (exists(options.output)) {
+    // An item that fails before the last one leaves the others in the file. A refused request leaves an older file.
+    const FileStamp after = FileStamp::of(options.output);
+    if (after.exists && after != before) {
         std::fprintf(stderr, "nuvorel-export: %s holds %s of the film's %s; %s (result %u).\n", output,
                      seconds(filmLengthOf(options.output)).c_str(), seconds(filmLength).c_str(),
                      causeOf(result, options, true).c_str(), result);
@@ -186,14 +195,15 @@ int main(int argc, char** argv) {
 
     nuvorel::host::AssetPackage assets;
     if (options->request.soundScene == 1 && !addSoundSceneIcons(assets)) {
-        return report(nuvorel::kTemporaryDirectoryFailed, *options, 0);
+        return report(nuvorel::kTemporaryDirectoryFailed, *options, 0, FileStamp::of(options->output));
     }
     KrLoadAssetManager(assets.manager());
 
     Storyboard storyboard(options->clips);
+    const FileStamp before = FileStamp::of(options->output);
     const uint32_t result = options->summaryLength != 0 ? exportSummary(storyboard.record(), *options)
                                                         : exportStoryboard(storyboard.record(), *options);
     const uint32_t filmLength =
         options->summaryLength != 0 ? options->summaryLength : storyboard.record().full_movie_dur;
-    return report(result, *options, filmLength);
+    return report(result, *options, filmLength, before);
 }
