@@ -95,7 +95,7 @@ std::optional<std::string> whyNotASize(const VT_file_properties& request) {
     if (width == 0 || height == 0) return size + " has a side of 0";
     if (width % 2 != 0 || height % 2 != 0) {
         return size + " has an odd side, and the encoder takes only even ones, such as " +
-               sizeText(width & ~1U, height & ~1U);
+               sizeText(std::max(width & ~1U, 2U), std::max(height & ~1U, 2U));
     }
     if (uint64_t{width} * height > kLargestPicture) {
         return size + " has " + std::to_string(uint64_t{width} * height) + " pixels, more than the " +
@@ -103,10 +103,13 @@ std::optional<std::string> whyNotASize(const VT_file_properties& request) {
     }
     const bool isH263Size =
         std::find(std::begin(kH263Sizes), std::end(kH263Sizes), std::pair(width, height)) != std::end(kH263Sizes);
-    if (request.vcodec_type == VT_VIDEO_H263 && !isH263Size) {
-        return "h263 takes only 128x96, 176x144, 352x288, 704x576 and 1408x1152, not " + sizeText(width, height);
+    if (request.vcodec_type != VT_VIDEO_H263 || isH263Size) return std::nullopt;
+    std::string sizes;
+    for (size_t i = 0; i < std::size(kH263Sizes); ++i) {
+        const char* separator = i == 0 ? "" : i + 1 == std::size(kH263Sizes) ? " and " : ", ";
+        sizes += separator + sizeText(kH263Sizes[i].first, kH263Sizes[i].second);
     }
-    return std::nullopt;
+    return "h263 takes only " + sizes + ", not " + sizeText(width, height);
 }
 
 std::nullopt_t complain(const std::string& problem) {

@@ -13,7 +13,7 @@ inline constexpr uint32_t TOLV_AACENC_FRAME_SAMPLES = 1024;
 /// The most bytes that each channel adds to one coded frame.
 inline constexpr uint32_t TOLV_AACENC_MAX_CHANNEL_BYTES = 768;
 /// The rates that a stream can name, by their index in its configuration. The encoder codes any other rate as the
-/// nearest of these, so that its samples would then play at that rate, at another pitch.
+/// nearest of these, and a decoder then plays its samples at that rate, at another pitch.
 inline constexpr uint32_t TOLV_AACENC_SAMPLE_RATES[] = {96000, 88200, 64000, 48000, 44100, 32000,
                                                         24000, 22050, 16000, 12000, 11025, 8000};
 
