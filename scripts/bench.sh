@@ -3,7 +3,7 @@
 # Runs bench/NAME_bench.cpp (all of them by default) and prints each ratio to its peer beside its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh build test bench
+scripts/install-packages.sh build test photos bench
 
 build_only=false
 [[ ${1:-} != --build-only ]] || { build_only=true; shift; }

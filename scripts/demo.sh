@@ -3,6 +3,7 @@
 # Installs what is missing, builds the example and exports two generated clips. Arguments go to the example instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Configuring the build looks for GoogleTest; the tests' photographs are not needed.
 "$root/scripts/install-packages.sh" build test >&2
 
 (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target nuvorel-export >&2)

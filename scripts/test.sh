@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 preset=${1:-default}
-groups=(build test)
+groups=(build test photos)
 [[ $preset != arm ]] || groups+=(arm)
 scripts/install-packages.sh "${groups[@]}"
 

@@ -1,14 +1,17 @@
 #include "inspection.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "nuvorel/iKrSbUtil.h"
 #include "nuvorel/iKrTrack.h"
 #include "nuvorel/platform/media/MediaExtractor.h"
 #include "nuvorel/platform/storage.h"
@@ -17,8 +20,14 @@
 
 namespace {
 
+using TrackPtr = std::unique_ptr<iKrTrack, decltype(&iKrTrack::delTrackObject)>;
+
 /// A track keeps the path of its file and takes none longer: cut short, it could name another file.
 constexpr size_t kLongestPath = 255;
+
+TrackPtr makeTrack(iKrTrack* track) {
+    return {track, iKrTrack::delTrackObject};
+}
 
 std::optional<std::string> whyUnreadable(const std::string& path) {
     const int descriptor = open(nuvorel::platform::systemPath(path.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
@@ -27,8 +36,16 @@ std::optional<std::string> whyUnreadable(const std::string& path) {
     const int error = errno;
     if (descriptor >= 0) close(descriptor);
     if (readable) return std::nullopt;
-    if (error == ENOENT) return path + " was not found";
-    return path + " cannot be read (" + std::strerror(error) + ")";
+    if (error == ENOENT) return "it was not found";
+    return std::string("it cannot be read (") + std::strerror(error) + ")";
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(nuvorel::platform::systemPath(a.c_str()).c_str(), &first) == 0 &&
+           stat(nuvorel::platform::systemPath(b.c_str()).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 /// What the platform finds in a file.
@@ -65,53 +82,209 @@ std::string extensionOf(const std::string& path) {
     return extension;
 }
 
-/// Probes the clip as the export's video track does. Says what the clip loses, unless it fails.
-std::optional<std::string> whyNotPlayable(const std::string& path) {
-    const std::unique_ptr<iKrTrack, decltype(&iKrTrack::delTrackObject)> track(iKrTrack::getVideoTrackObject(),
-                                                                               iKrTrack::delTrackObject);
-    if (!track) return path + " cannot be probed: memory ran out";
+/// Says what a clip's sound is, when the engine will not decode it.
+std::string silenceNote(const std::string& codec) {
+    // The platform's names for a stream whose codec tag names nothing that it knows.
+    if (codec == "none" || codec == "unknown_codec") {
+        return "is exported silent: the codec of its sound cannot be told from the file, whose codec tag may be "
+               "damaged.";
+    }
+    return "is exported silent: its sound is " + codec + ", which the engine does not decode.";
+}
+
+/// Probes the clip as the export's video track does, for its length and what it loses.
+std::optional<std::string> whyNotPlayable(const std::string& path, uint32_t& length, std::vector<std::string>& notes) {
+    const TrackPtr track = makeTrack(iKrTrack::getVideoTrackObject());
+    if (!track) return "it cannot be probed: memory ran out";
     KrMediaInfo info{};
     switch (const uint32_t result = track->getMediaProperties(path.c_str(), &info)) {
         case nuvorel::kSuccess: break;
-        case nuvorel::kProtectedContent: return path + " is protected";
-        case nuvorel::kMissingResource: return path + " is not a media file";
+        case nuvorel::kProtectedContent: return "it is protected";
+        case nuvorel::kMissingResource: return "it is not a media file";
         case nuvorel::kNoUsableStream: {
             const Contents contents = contentsOf(path);
-            if (contents.isMediaFile && !contents.video && !contents.audio) {
-                return path + " has neither video nor sound";
-            }
+            if (contents.isMediaFile && !contents.video && !contents.audio) return "it has neither video nor sound";
             // Else the engine went by the name's extension.
             const std::string extension = extensionOf(path);
-            if (extension.empty()) return path + " has no extension, by which the engine would know its container";
-            return path + " is in a container that the engine does not read (." + extension + ")";
+            if (extension.empty()) return "it has no extension, by which the engine would know its container";
+            return "it is in a container that the engine does not read (." + extension + ")";
         }
-        default: return path + " cannot be probed (result " + std::to_string(result) + ")";
+        default: return "it cannot be probed (result " + std::to_string(result) + ")";
     }
 
     const Contents contents = contentsOf(path);
     if (info.video.codecType == KR_VIDEO_CODEC_INVALID) {
-        if (!contents.video) return path + " has no video";
-        return "the video of " + path + " is " + *contents.video + ", a codec that the engine does not decode";
+        if (!contents.video) return "it has no video";
+        return "its video is " + *contents.video + ", a codec that the engine does not decode";
     }
-    if (info.audio.codecType == KR_AUDIO_CODEC_INVALID && contents.audio) {
-        std::fprintf(stderr,
-                     "nuvorel-export: %s is exported silent: its sound is %s, which the engine does not decode.\n",
-                     path.c_str(), contents.audio->c_str());
+    if (info.audio.codecType == KR_AUDIO_CODEC_INVALID && contents.audio) notes.push_back(silenceNote(*contents.audio));
+    length = info.video.duration;
+    return std::nullopt;
+}
+
+/// Tells from its first bytes why the engine takes no picture from a photograph.
+std::string whyNotDecoded(const std::string& path) {
+    std::array<uint8_t, 26> head{};
+    const int descriptor = open(nuvorel::platform::systemPath(path.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t length = descriptor >= 0 ? read(descriptor, head.data(), head.size()) : -1;
+    if (descriptor >= 0) close(descriptor);
+    if (length == 0) return "it is empty";
+
+    constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    constexpr size_t kColourType = 25;  // in the header chunk, which comes first
+    if (length == static_cast<ssize_t>(head.size()) &&
+        std::equal(kPngSignature.begin(), kPngSignature.end(), head.begin())) {
+        constexpr uint8_t kPalette = 3;
+        const uint8_t colourType = head[kColourType];
+        if (colourType == kPalette || (colourType & 2) == 0) {
+            return std::string("it is a ") + (colourType == kPalette ? "palette" : "grey") +
+                   " PNG, which the engine does not take; save it in RGB colour";
+        }
+        return "it cannot be decoded as a PNG; it may be damaged, or larger than about 3 megapixels";
     }
+    return "it cannot be decoded as a JPEG or a PNG; it may be damaged";
+}
+
+/// Decodes the photograph as the export's still-image track does.
+std::optional<std::string> whyNoPicture(const std::string& path, const VT_file_properties& request) {
+    const TrackPtr track = makeTrack(iKrTrack::getImageTrackObject());
+    if (!track) return "it cannot be decoded: memory ran out";
+    bool decoded = track->setImageOutputProperties(request.outputWidth, request.outputHeight) == nuvorel::kSuccess &&
+                   track->init(path.c_str()) == nuvorel::kSuccess;
+    if (decoded) {
+        void* frame = nullptr;
+        uint32_t time = 0;
+        uint32_t size = 0;
+        uint32_t result = track->decodeAFrame(&frame, &time, &size);
+        while (result == nuvorel::kFormatChanged) {
+            track->setSeekMode(EXACT_FRAME, 0);
+            result = track->decodeAFrame(&frame, &time, &size);
+        }
+        decoded = result == nuvorel::kSuccess && frame != nullptr &&
+                  size >= uint64_t{request.outputWidth} * request.outputHeight * 3 / 2;
+        if (frame != nullptr) track->releaseDecodedBuffer(frame);
+        track->deInit();
+    }
+    return decoded ? std::nullopt : std::optional(whyNotDecoded(path));
+}
+
+/// The checks of one clip on its own. `notes` receives what it loses.
+std::optional<std::string> whyUnusable(const Clip& clip, const Options& options, std::vector<std::string>& notes) {
+    const std::string& path = clip.path;
+    const bool soundScene = options.request.soundScene == 1;
+    if (path.size() > kLongestPath) return "its path is longer than " + std::to_string(kLongestPath) + " characters";
+    if (std::optional<std::string> problem = whyUnreadable(path)) return problem;
+    if (isSameFile(path, options.output)) return "it is also the output; name another file with -o";
+
+    if (isStill(path)) {
+        if (!soundScene) {
+            return "it is a photograph, and photographs give frames only with --sound-scene, where every clip must be "
+                   "one";
+        }
+        const std::string recording = path + ".wav";
+        if (isSameFile(recording, options.output)) {
+            return "its recording, " + recording + ", is also the output; name another file with -o";
+        }
+        return whyNoPicture(path, options.request);
+    }
+    if (soundScene) return "it is not a photograph, and --sound-scene takes only photographs; leave one of them out";
+
+    uint32_t length = 0;
+    if (std::optional<std::string> problem = whyNotPlayable(path, length, notes)) return problem;
+    if (clip.end && length != 0) {
+        if (clip.start >= length) {
+            return "its window starts at " + seconds(clip.start) + ", but the clip ends at " + seconds(length) +
+                   "; start it before that";
+        }
+        if (*clip.end > length) {
+            notes.push_back("shows its last picture in silence for the last " + seconds(*clip.end - length) +
+                            " of its window, which ends after the clip.");
+        }
+    }
+    return std::nullopt;
+}
+
+/// Opens and decodes the sound that the export takes for the clip, as far as the window's start.
+std::optional<std::string> whySilent(const Clip& clip, bool soundScene) {
+    const std::string source = soundScene ? clip.path + ".wav" : clip.path;
+    const TrackPtr track = makeTrack(iKrTrack::getAudioTrackObject());
+    if (!track) return std::nullopt;
+    KrMediaInfo info{};
+    info.audio.codecType = KR_AUDIO_CODEC_INVALID;
+    track->getMediaProperties(source.c_str(), &info);
+    if (info.audio.codecType == KR_AUDIO_CODEC_INVALID) return std::nullopt;  // exported silent, as the note said
+    if (track->init(source.c_str()) != nuvorel::kSuccess ||
+        (clip.start != 0 && track->setSeekMode(EXACT_FRAME, clip.start) != nuvorel::kSuccess)) {
+        return "its sound cannot be opened";
+    }
+    uint32_t result = nuvorel::kFormatChanged;
+    uint32_t time = 0;
+    while (result == nuvorel::kFormatChanged || (result == nuvorel::kSuccess && time < clip.start)) {
+        void* block = nullptr;
+        uint32_t size = 0;
+        result = track->decodeAFrame(&block, &time, &size);
+        if (block != nullptr) track->releaseDecodedBuffer(block);
+    }
+    track->deInit();
+    if (result == nuvorel::kSuccess || result == nuvorel::kEndOfStream) return std::nullopt;
+    return "its sound cannot be decoded";
+}
+
+std::optional<std::string> whyNotOpened(const Clip& clip, const Options& options) {
+    const bool still = isStill(clip.path);
+    const TrackPtr track = makeTrack(still ? iKrTrack::getImageTrackObject() : iKrTrack::getVideoTrackObject());
+    if (!track) return std::nullopt;
+    if (still) track->setImageOutputProperties(options.request.outputWidth, options.request.outputHeight);
+    if (track->init(clip.path.c_str()) != nuvorel::kSuccess) return "it cannot be opened";
+    track->deInit();
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> findUnusableClip(std::span<const Clip> clips) {
-    for (const Clip& clip : clips) {
-        const std::string& path = clip.path;
-        if (path.size() > kLongestPath) {
-            return "the path " + path + " is longer than " + std::to_string(kLongestPath) + " characters";
+std::string seconds(uint32_t milliseconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f s", milliseconds / 1000.0);
+    return text;
+}
+
+std::string nameOf(const Options& options, size_t clip) {
+    return "clip " + std::to_string(clip + 1) + ", " + options.clips[clip].path;
+}
+
+Inspection inspect(const Options& options) {
+    Inspection inspection;
+    for (size_t index = 0; index < options.clips.size(); ++index) {
+        std::vector<std::string> notes;
+        if (std::optional<std::string> problem = whyUnusable(options.clips[index], options, notes)) {
+            inspection.fault = Fault{index, std::move(*problem)};
+            return inspection;
         }
-        if (std::optional<std::string> problem = whyUnreadable(path)) return problem;
-        if (isStill(path)) continue;  // the engine has no probe for stills: their faults show in the export
-        if (std::optional<std::string> problem = whyNotPlayable(path)) return problem;
+        for (const std::string& note : notes) inspection.notes.push_back(nameOf(options, index) + " " + note);
+    }
+    return inspection;
+}
+
+std::optional<Fault> findFailedClip(const Options& options, uint32_t result) {
+    for (size_t index = 0; index < options.clips.size(); ++index) {
+        const Clip& clip = options.clips[index];
+        std::optional<std::string> problem;
+        switch (result) {
+            case nuvorel::kNoUsableStream:
+            case nuvorel::kCodecNotCreated: problem = whySilent(clip, options.request.soundScene == 1); break;
+            case nuvorel::kClipNotOpened: problem = whyNotOpened(clip, options); break;
+            default: return std::nullopt;
+        }
+        if (problem) return Fault{index, std::move(*problem)};
     }
     return std::nullopt;
+}
+
+uint32_t filmLengthOf(const std::string& path) {
+    KrMediaInfo info{};
+    if (iKrSbUtil* utility = iKrSbUtil::getObject()) {
+        if (utility->getFileInfo(path.c_str(), &info) != nuvorel::kSuccess) info = {};
+        iKrSbUtil::delObject(utility);
+    }
+    return info.video.duration;
 }

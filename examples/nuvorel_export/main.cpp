@@ -1,4 +1,6 @@
 // Plays the application: sets the engine up, builds a storyboard from the command line and exports it.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -7,6 +9,7 @@
 #include "nuvorel/KrAssetBridge.h"
 #include "nuvorel/hw_post_processing.h"
 #include "nuvorel/iWYAutoEdit.h"
+#include "nuvorel/platform/storage.h"
 #include "nuvorel/transcode_framework.h"
 #include "options.h"
 #include "storyboard.h"
@@ -21,37 +24,109 @@ constexpr int kExitInterrupted = 130;
 /// Room for a 4096 x 4096 frame beside the converted one. Only what is used is ever touched.
 constexpr uint32_t kConversionMemory = 32 << 20;
 
+/// The 2-D block that scales every frame, and that the photographs' check needs too.
+class BackEnd {
+public:
+    BackEnd() : kind_(createPP()) {}
+    BackEnd(const BackEnd&) = delete;
+    BackEnd& operator=(const BackEnd&) = delete;
+    ~BackEnd() {
+        if (found()) destroyPP(kind_);
+    }
+
+    bool found() const { return kind_ != HWPP_NONE; }
+
+private:
+    uint32_t kind_;
+};
+
+/// The meaning of a result that no check could pin on a clip, as transcode_framework.h gives it.
 const char* explain(uint32_t result) {
     using namespace nuvorel;
     switch (result) {
-        case kBadArgument:
-            return "the clips give no frames, mix in photographs or include the output, or the size is too large";
+        case kBadArgument: return "the export found no frame to write";
         case kMissingResource:
         case kOutOfMemory: return "memory ran out";
         case kConfigurationFailed: return "the video encoder does not take that size";
         case kNoUsableStream: return "the sound of a clip cannot be decoded";
         case kTemporaryDirectoryFailed: return "the temporary directory cannot be made";
         case kDecodeFailed: return "a picture could not be analysed";
-        case kEncodeFailed: return "a picture could not be converted or encoded";
-        case kWriteFailed:
-        case kWriterNotClosed: return "writing the file failed";
-        case kWriterNotCreated: return "the file cannot be created";
-        case kCodecNotCreated: return "an encoder refused these settings, or a clip's sound cannot be opened";
+        case kEncodeFailed: return "converting or encoding a picture or the sound failed";
+        case kWriteFailed: return "writing the file failed, or the frame times of a clip jump by more than 3 s";
+        case kWriterNotClosed: return "closing the file failed";
+        case kWriterNotCreated: return "the file cannot be created; see that its folder exists and can be written";
+        case kCodecNotCreated: return "an encoder refused these settings, or the sound of a clip did not open";
         case kStopped:
         case kStoppedInAudioPass: return "it was stopped";
-        case kClipNotOpened: return "a clip is missing or cannot be played";
+        case kClipNotOpened: return "a clip did not open";
         default: return "the engine failed";
     }
 }
 
-/// Says how it went. @return the program's exit code.
-int report(uint32_t result, const Options& options) {
+/// Which file a path names, so that one written by the export can be told from one that was there before.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+
+    static FileStamp of(const std::string& path) {
+        struct stat status {};
+        if (stat(nuvorel::platform::systemPath(path.c_str()).c_str(), &status) != 0) return {};
+        return {true, status.st_dev, status.st_ino, status.st_mtim};
+    }
+
+    bool operator==(const FileStamp& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+/// @return whether the result comes from one clip's pass, rather than from the set-up or the file.
+bool isClipsResult(uint32_t result) {
+    using namespace nuvorel;
+    switch (result) {
+        case kBadArgument:
+        case kNoUsableStream:
+        case kEncodeFailed:
+        case kWriteFailed:
+        case kCodecNotCreated:
+        case kAudioOperationFailed:
+        case kClipNotOpened: return true;
+        default: return false;
+    }
+}
+
+/// Names the clip behind a failure where a check finds it; else the clips that it may be.
+std::string causeOf(uint32_t result, const Options& options, bool kept) {
+    if (const std::optional<Fault> fault = findFailedClip(options, result)) {
+        return nameOf(options, fault->clip) + ": " + fault->reason;
+    }
+    if (!isClipsResult(result)) return explain(result);
+    // A failure in the last clip, or one that ends the export, leaves no file.
+    const size_t suspects = kept ? options.clips.size() - 1 : options.clips.size();
+    if (suspects == 1) return nameOf(options, 0) + ": " + explain(result);
+    if (kept && suspects > 1) return "one of clips 1 to " + std::to_string(suspects) + ": " + explain(result);
+    return explain(result);
+}
+
+/// Says how it went; `before` is what the output was before the export. @return the program's exit code.
+int report(uint32_t result, const Options& options, uint32_t filmLength, const FileStamp& before) {
     if (result == nuvorel::kSuccess) {
         std::printf("Wrote %s\n", options.output.c_str());
         return 0;
     }
-    std::fprintf(stderr, "nuvorel-export: %s was not exported because %s (result %u).\n", options.output.c_str(),
-                 explain(result), result);
+    const char* output = options.output.c_str();
+    // An item that fails before the last one leaves the others in the file. A refused request leaves an older file.
+    const FileStamp after = FileStamp::of(options.output);
+    if (after.exists && after != before) {
+        std::fprintf(stderr, "nuvorel-export: %s holds %s of the film's %s; %s (result %u).\n", output,
+                     seconds(filmLengthOf(options.output)).c_str(), seconds(filmLength).c_str(),
+                     causeOf(result, options, true).c_str(), result);
+    } else {
+        std::fprintf(stderr, "nuvorel-export: %s was not exported: %s (result %u).\n", output,
+                     causeOf(result, options, false).c_str(), result);
+    }
     return result == nuvorel::kStopped || result == nuvorel::kStoppedInAudioPass ? kExitInterrupted : kExitFailure;
 }
 
@@ -103,27 +178,32 @@ int main(int argc, char** argv) {
         return 0;
     }
     deferInterrupts();
-    if (const std::optional<std::string> problem = findUnusableClip(options->clips)) {
-        std::fprintf(stderr, "nuvorel-export: %s was not exported because %s.\n", options->output.c_str(),
-                     problem->c_str());
-        return kExitFailure;
-    }
-
-    nuvorel::host::AssetPackage assets;
-    if (options->request.soundScene == 1 && !addSoundSceneIcons(assets)) {
-        return report(nuvorel::kTemporaryDirectoryFailed, *options);
-    }
-    KrLoadAssetManager(assets.manager());
-
     IonMemorySize = kConversionMemory;
-    const uint32_t backEnd = createPP();
-    if (backEnd == HWPP_NONE) {
+    const BackEnd backEnd;
+    if (!backEnd.found()) {
         std::fputs("nuvorel-export: no 2-D back end was found beside the library.\n", stderr);
         return kExitFailure;
     }
+
+    const Inspection inspection = inspect(*options);
+    if (inspection.fault) {
+        std::fprintf(stderr, "nuvorel-export: %s was not exported: %s: %s.\n", options->output.c_str(),
+                     nameOf(*options, inspection.fault->clip).c_str(), inspection.fault->reason.c_str());
+        return kExitFailure;
+    }
+    for (const std::string& note : inspection.notes) std::fprintf(stderr, "nuvorel-export: %s\n", note.c_str());
+
+    nuvorel::host::AssetPackage assets;
+    if (options->request.soundScene == 1 && !addSoundSceneIcons(assets)) {
+        return report(nuvorel::kTemporaryDirectoryFailed, *options, 0, FileStamp::of(options->output));
+    }
+    KrLoadAssetManager(assets.manager());
+
     Storyboard storyboard(options->clips);
+    const FileStamp before = FileStamp::of(options->output);
     const uint32_t result = options->summaryLength != 0 ? exportSummary(storyboard.record(), *options)
                                                         : exportStoryboard(storyboard.record(), *options);
-    destroyPP(backEnd);
-    return report(result, *options);
+    const uint32_t filmLength =
+        options->summaryLength != 0 ? options->summaryLength : storyboard.record().full_movie_dur;
+    return report(result, *options, filmLength, before);
 }

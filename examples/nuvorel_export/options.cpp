@@ -1,8 +1,10 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 const char* const kUsage = R"(Usage: nuvorel-export [OPTION...] -o OUT CLIP[@START-END]...
 Exports the clips, one after another, to an MP4 or 3GP file. Times are in milliseconds; the default is the whole clip.
@@ -75,6 +77,41 @@ std::optional<bool> applyOption(std::string_view name, std::string_view value, O
     return {};
 }
 
+/// What the export takes, as transcode_framework.h says.
+constexpr uint64_t kLargestPicture = 2'764'800;
+
+/// The sizes that H.263 codes.
+constexpr std::pair<uint32_t, uint32_t> kH263Sizes[] = {{128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
+
+std::string sizeText(uint32_t width, uint32_t height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+/// @return why the export would refuse the picture's size.
+std::optional<std::string> whyNotASize(const VT_file_properties& request) {
+    const uint32_t width = request.outputWidth;
+    const uint32_t height = request.outputHeight;
+    const std::string size = "the size " + sizeText(width, height);
+    if (width == 0 || height == 0) return size + " has a side of 0";
+    if (width % 2 != 0 || height % 2 != 0) {
+        return size + " has an odd side, and the encoder takes only even ones, such as " +
+               sizeText(std::max(width & ~1U, 2U), std::max(height & ~1U, 2U));
+    }
+    if (uint64_t{width} * height > kLargestPicture) {
+        return size + " has " + std::to_string(uint64_t{width} * height) + " pixels, more than the " +
+               std::to_string(kLargestPicture) + " that the export takes";
+    }
+    const bool isH263Size =
+        std::find(std::begin(kH263Sizes), std::end(kH263Sizes), std::pair(width, height)) != std::end(kH263Sizes);
+    if (request.vcodec_type != VT_VIDEO_H263 || isH263Size) return std::nullopt;
+    std::string sizes;
+    for (size_t i = 0; i < std::size(kH263Sizes); ++i) {
+        const char* separator = i == 0 ? "" : i + 1 == std::size(kH263Sizes) ? " and " : ", ";
+        sizes += separator + sizeText(kH263Sizes[i].first, kH263Sizes[i].second);
+    }
+    return "h263 takes only " + sizes + ", not " + sizeText(width, height);
+}
+
 std::nullopt_t complain(const std::string& problem) {
     std::fprintf(stderr, "nuvorel-export: %s; see --help.\n", problem.c_str());
     return std::nullopt;
@@ -116,5 +153,6 @@ std::optional<Options> parseOptions(std::span<char*> arguments) {
     }
     if (options.output.empty()) return complain("name the output with -o");
     if (options.clips.empty()) return complain("name at least one clip");
+    if (const std::optional<std::string> problem = whyNotASize(options.request)) return complain(*problem);
     return options;
 }

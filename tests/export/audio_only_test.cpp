@@ -139,6 +139,10 @@ TEST_F(AudioOnly, ReportsWhatDidNotOpen) {
         const host::ScopedMediaSubstitutes noDecoder({.codecServiceDown = true});
         EXPECT_EQ(transcode(source, 100), kCodecNotCreated);
     }
+    // AAC would name the nearest rate that it has, and the file would play at another pitch.
+    describeOutput(VT_AUDIO_AAC, 37800, 2);
+    EXPECT_EQ(transcode(source, 100), kCodecNotCreated);
+    describeOutput(VT_AUDIO_AAC, 44100, 2);
     VT_end_av_transcoding();
     EXPECT_EQ(transcode(source, 100), kStopped);
 

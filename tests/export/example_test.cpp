@@ -45,13 +45,14 @@ TEST(Example, ExportsASummaryThatStartsAtTheSceneChange) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("clip.mp4@4000-6000"));
     EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 2, 0.2);
-    EXPECT_THAT(example("--summary 2 -o " + output + " missing.mp4").err, HasSubstr("missing.mp4 was not found"));
+    EXPECT_THAT(example("--summary 2 -o " + output + " missing.mp4").err,
+                HasSubstr("clip 1, missing.mp4: it was not found"));
 }
 
 TEST(Example, SaysInOneLineWhyItFailed) {
     const CommandResult missing = example("-o " + scratchPath("out.mp4") + " missing.mp4");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_THAT(split(missing.err), ElementsAre(EndsWith("because missing.mp4 was not found.")));
+    EXPECT_THAT(split(missing.err), ElementsAre(EndsWith("was not exported: clip 1, missing.mp4: it was not found.")));
 
     for (const char* arguments : {"", "clip.mp4", "-o out.mp4", "-o out.mp4 --fps 0 clip.mp4",
                                   "-o out.mp4 clip.mp4@9-3", "--colour", "clip.mp4 -o"}) {
@@ -76,38 +77,166 @@ TEST(Example, NamesTheFirstClipThatCannotBeUsedAndWhy) {
         std::string clip;
         std::string reason;  ///< What follows the clip's name.
     } cases[] = {
-        {scratchPath("missing.mp4"), " was not found"},
-        {folder, " cannot be read (Is a directory)"},
-        {scratchFile("noise.mp4", randomBytes(4096)), " is not a media file"},
-        {makeMedia("mpeg2.mkv", picture + "mpeg2video"), " is mpeg2video, a codec that the engine does not decode"},
-        {makeMedia("theora.ogg", picture + "libtheora"), " is theora, a codec that the engine does not decode"},
-        {makeMedia("mpeg2.mpg", picture + "mpeg2video"), " is in a container that the engine does not read (.mpg)"},
-        {makeMedia("tone.mp3", "-f lavfi -i sine=d=0.5"), " has no video"},
-        {longPath, " is longer than 255 characters"},
+        {scratchPath("missing.mp4"), ": it was not found"},
+        {folder, ": it cannot be read (Is a directory)"},
+        {scratchFile("noise.mp4", randomBytes(4096)), ": it is not a media file"},
+        {makeMedia("mpeg2.mkv", picture + "mpeg2video"),
+         ": its video is mpeg2video, a codec that the engine does not decode"},
+        {makeMedia("theora.ogg", picture + "libtheora"),
+         ": its video is theora, a codec that the engine does not decode"},
+        {makeMedia("mpeg2.mpg", picture + "mpeg2video"), ": it is in a container that the engine does not read (.mpg)"},
+        {makeMedia("tone.mp3", "-f lavfi -i sine=d=0.5"), ": it has no video"},
+        {longPath, ": its path is longer than 255 characters"},
     };
     const std::string output = scratchPath("out.mp4");
     for (const auto& [clip, reason] : cases) {
         const CommandResult result =
             example("--size 64x48 -o " + output + " " + good + " " + clip + " " + scratchPath("also-missing.mp4"));
         EXPECT_EQ(result.exitCode, 1) << clip;
-        EXPECT_THAT(split(result.err), ElementsAre(AllOf(HasSubstr(clip + reason), Not(HasSubstr("also-missing")))));
+        EXPECT_THAT(split(result.err),
+                    ElementsAre(AllOf(HasSubstr("clip 2, " + clip + reason), Not(HasSubstr("also-missing")))));
         EXPECT_FALSE(fileExists(output));
     }
 }
 
 TEST(Example, SaysWhichClipsLoseTheirSound) {
     const std::string output = scratchPath("out.mp4");
-    for (const std::string codec : {"opus", "flac"}) {
-        const std::string clip =
-            makeMedia(codec + ".mkv", "-f lavfi -i testsrc2=s=64x48:d=1 -f lavfi -i sine=d=1 -c:a " +
-                                          (codec == "opus" ? "libopus" : codec));
+    const std::string sound = "-f lavfi -i testsrc2=s=64x48:d=1 -f lavfi -i sine=d=1 -c:a ";
+    // The codec tag of the sound names no codec.
+    Bytes pcm = readFile(makeMedia("pcm.mkv", sound + "pcm_s16le"));
+    const std::string_view tag = "A_PCM";
+    const auto at = std::search(pcm.begin(), pcm.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, pcm.end());
+    std::copy_n("A_XYZ", tag.size(), at);
+    const std::string damaged = scratchFile("damaged.mkv", pcm);
+    const struct {
+        std::string clip;
+        std::string reason;
+    } cases[] = {
+        {makeMedia("opus.mkv", sound + "libopus"), "its sound is opus, which the engine does not decode."},
+        {makeMedia("flac.mkv", sound + "flac"), "its sound is flac, which the engine does not decode."},
+        {damaged, "the codec of its sound cannot be told from the file, whose codec tag may be damaged."},
+    };
+    for (const auto& [clip, reason] : cases) {
         const CommandResult result = example("--size 64x48 -o " + output + " " + clip);
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_THAT(split(result.err), ElementsAre(HasSubstr(clip + " is exported silent: its sound is " + codec)));
-        const std::vector<int16_t> sound = decodeAudio(output);
-        ASSERT_FALSE(sound.empty());
-        EXPECT_LT(*std::max_element(sound.begin(), sound.end()), 16);
+        EXPECT_THAT(split(result.err),
+                    ElementsAre("nuvorel-export: clip 1, " + clip + " is exported silent: " + reason));
+        const std::vector<int16_t> heard = decodeAudio(output);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_LT(*std::max_element(heard.begin(), heard.end()), 16);
     }
+}
+
+/// A clip whose sound lies past the end of its file, which the probes do not read but the export's decoding does.
+std::string makeClipWithLostSound(const std::string& name) {
+    Bytes clip = readFile(makeSmallClip(name, 1));
+    // The sample table of the sound track follows its handler.
+    const std::string_view handler = "soun";
+    const std::string_view chunks = "stco";
+    const auto sound = std::search(clip.begin(), clip.end(), handler.begin(), handler.end());
+    const auto table = std::search(sound, clip.end(), chunks.begin(), chunks.end());
+    EXPECT_NE(table, clip.end());
+    const size_t count = uint32_t{table[8]} << 24 | uint32_t{table[9]} << 16 | uint32_t{table[10]} << 8 | table[11];
+    std::fill_n(table + 12, 4 * count, 0x7f);
+    return scratchFile(name, clip);
+}
+
+TEST(Example, SaysWhatTheFileHoldsAndWhichClipFailed) {
+    const std::string clip = makeSmallClip("clip.mp4", 1.5);
+    const std::string lost = makeClipWithLostSound("lost.mp4");
+    const std::string output = scratchPath("mid.mp4");
+    const CommandResult middle = example("--size 64x48 -o " + output + " " + clip + " " + lost + " " + clip);
+    EXPECT_EQ(middle.exitCode, 1);
+    EXPECT_THAT(split(middle.err),
+                ElementsAre("nuvorel-export: " + output + " holds 4.0 s of the film's 4.0 s; clip 2, " + lost +
+                            ": its sound cannot be decoded (result 5)."));
+    EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 4, 0.1);
+
+    const CommandResult last = example("--size 64x48 -o " + output + " " + clip + " " + lost);
+    EXPECT_EQ(last.exitCode, 1);
+    EXPECT_THAT(split(last.err), ElementsAre("nuvorel-export: " + output + " was not exported: clip 2, " + lost +
+                                             ": its sound cannot be decoded (result 5)."));
+    EXPECT_FALSE(fileExists(output));
+}
+
+TEST(Example, ChecksTheStoryboardBeforeTheExportAndSaysWhatToDo) {
+    const std::string clip = makeSmallClip("clip.mp4", 2);
+    const std::string photo = makeMedia("photo.jpg", "-f lavfi -i color=gray:s=64x48 -frames:v 1");
+    const std::string palette = makeMedia("palette.png", "-f lavfi -i color=gray:s=64x48 -frames:v 1 -pix_fmt pal8");
+    const std::string empty = scratchFile("empty.jpg", {});
+    const std::string noise = scratchFile("noise.jpg", randomBytes(2000));
+    for (const std::string& still : {photo, palette, empty, noise}) {
+        makeMedia(std::filesystem::path(still).filename().string() + ".wav", "-f lavfi -i sine=d=1");
+    }
+    const Bytes clipBytes = readFile(clip);
+    const std::string output = scratchPath("out.mp4");
+    const std::string refused = "nuvorel-export: " + output + " was not exported: ";
+    const struct {
+        std::string arguments;
+        std::string says;
+        int exitCode;
+        bool leavesFile;
+    } cases[] = {
+        {"-o " + output + " " + clip + "@3000-4000",
+         refused + "clip 1, " + clip +
+             ": its window starts at 3.0 s, but the clip ends at 2.0 s; start it before that.",
+         1, false},
+        {"-o " + output + " " + clip + "@1000-3000",
+         "nuvorel-export: clip 1, " + clip +
+             " shows its last picture in silence for the last 1.0 s of its window, which ends after the clip.",
+         0, true},
+        {"-o " + output + " " + clip + " " + photo,
+         refused + "clip 2, " + photo +
+             ": it is a photograph, and photographs give frames only with --sound-scene, where every clip must be one.",
+         1, false},
+        {"--sound-scene -o " + output + " " + photo + " " + clip,
+         refused + "clip 2, " + clip +
+             ": it is not a photograph, and --sound-scene takes only photographs; leave one of them out.",
+         1, false},
+        {"-o " + clip + " " + photo + " " + clip,
+         "nuvorel-export: " + clip + " was not exported: clip 1, " + photo +
+             ": it is a photograph, and photographs give frames only with --sound-scene, where every clip must be one.",
+         1, false},
+        {"-o " + clip + " " + clip,
+         "nuvorel-export: " + clip + " was not exported: clip 1, " + clip +
+             ": it is also the output; name another file with -o.",
+         1, false},
+        {"--sound-scene -o " + photo + ".wav " + photo,
+         "nuvorel-export: " + photo + ".wav was not exported: clip 1, " + photo + ": its recording, " + photo +
+             ".wav, is also the output; name another file with -o.",
+         1, false},
+        {"--sound-scene -o " + output + " " + palette,
+         refused + "clip 1, " + palette +
+             ": it is a palette PNG, which the engine does not take; save it in RGB colour.",
+         1, false},
+        {"--sound-scene -o " + output + " " + empty, refused + "clip 1, " + empty + ": it is empty.", 1, false},
+        {"--sound-scene -o " + output + " " + noise,
+         refused + "clip 1, " + noise + ": it cannot be decoded as a JPEG or a PNG; it may be damaged.", 1, false},
+        {"--size 2560x1440 -o " + output + " " + clip,
+         "nuvorel-export: the size 2560x1440 has 3686400 pixels, more than the 2764800 that the export takes; see "
+         "--help.",
+         2, false},
+        {"--size 1921x1080 -o " + output + " " + clip,
+         "nuvorel-export: the size 1921x1080 has an odd side, and the encoder takes only even ones, such as 1920x1080; "
+         "see --help.",
+         2, false},
+        {"--size 0x0 -o " + output + " " + clip, "nuvorel-export: the size 0x0 has a side of 0; see --help.", 2, false},
+        {"--video h263 --size 320x240 -o " + output + " " + clip,
+         "nuvorel-export: h263 takes only 128x96, 176x144, 352x288, 704x576 and 1408x1152, not 320x240; see --help.", 2,
+         false},
+    };
+    for (const auto& [arguments, says, exitCode, leavesFile] : cases) {
+        SCOPED_TRACE(arguments);
+        std::filesystem::remove(output);
+        const bool sized = arguments.starts_with("--size") || arguments.find(" --size") != std::string::npos;
+        const CommandResult result = example((sized ? "" : "--size 64x48 ") + arguments);
+        EXPECT_EQ(result.exitCode, exitCode);
+        EXPECT_THAT(split(result.err), ElementsAre(says));
+        EXPECT_EQ(fileExists(output), leavesFile);
+    }
+    EXPECT_TRUE(readFile(clip) == clipBytes);
+    EXPECT_TRUE(fileExists(photo + ".wav"));
 }
 
 TEST(Example, StopsCleanlyOnAnInterrupt) {

@@ -19,6 +19,14 @@ constexpr Sound kSources[] = {
     {48000, 1, "aac48m.mp4", "-c:a aac"},         {48000, 2, "mp3_48s.mp4", "-c:a libmp3lame"},
 };
 
+/// Rates that AAC lacks or that lie beyond its own, which the export converts to the nearest of its own.
+constexpr Sound kOtherRates[] = {
+    {37800, 1, "pcm37m.mkv", "-c:a pcm_s16le"}, {37800, 2, "pcm37s.mkv", "-c:a pcm_s16le"},
+    {11000, 1, "pcm11m.mkv", "-c:a pcm_s16le"}, {11000, 2, "pcm11s.mkv", "-c:a pcm_s16le"},
+    {96000, 1, "pcm96m.mkv", "-c:a pcm_s16le"}, {96000, 2, "aac96s.mp4", "-c:a aac"},
+    {6000, 1, "pcm6m.mkv", "-c:a pcm_s16le"},   {192000, 2, "pcm192s.mkv", "-c:a pcm_s16le"},
+};
+
 /// A rising tone, the same in every channel, so that a stretch of it matches only its own place.
 std::string makeToneClip(const Sound& source) {
     return makeMedia(source.name, format("-f lavfi -i testsrc2=s=64x48:r=30:d=3 -f lavfi -i "
@@ -54,8 +62,19 @@ size_t longestSilence(std::span<const int16_t> samples) {
     return longest;
 }
 
-class WholeClips : public ExportOfClips<kSources, makeToneClip> {
+/// The frequency of the rising tone at `seconds`.
+double toneFrequencyAt(double seconds) {
+    return 300 + 300 * seconds;
+}
+
+template <const auto& kClips>
+class WholeClipsOf : public ExportOfClips<kClips, makeToneClip> {
 protected:
+    using ExportOfClips<kClips, makeToneClip>::clips_;
+    using ExportOfClips<kClips, makeToneClip>::edit;
+    using ExportOfClips<kClips, makeToneClip>::output_;
+    using ExportOfClips<kClips, makeToneClip>::request_;
+
     /// Exports the clips whole, in the order of `order`, and checks the film's sound against theirs.
     void expectEverySample(const std::vector<size_t>& order) {
         std::vector<Item> items;
@@ -74,7 +93,7 @@ protected:
         // Only the film's first audio frame and its last, which ends in silence, may have none of the clips' sound.
         EXPECT_LT(longestSilence(std::span(heard).subspan(frame, heard.size() - 2 * frame)), rate / 500U);
         for (size_t k = 0; k < order.size(); ++k) {
-            SCOPED_TRACE(format("item %zu: %s", k, kSources[order[k]].name));
+            SCOPED_TRACE(format("item %zu: %s", k, kClips[order[k]].name));
             const Pcm source = reinterpret<int16_t>(
                 ffmpeg(format("-i '%s' -vn -ac 1 -ar %d -f s16le -", clips_[order[k]].c_str(), rate)));
             const size_t place = k * kClipMilliseconds * rate / 1000;
@@ -92,6 +111,8 @@ protected:
         }
     }
 };
+
+class WholeClips : public WholeClipsOf<kSources> {};
 
 TEST_F(WholeClips, SoundToTheirLastSampleAlone) {
     for (size_t i = 0; i < std::size(kSources); ++i) {
@@ -115,6 +136,24 @@ TEST_F(WholeClips, SoundToTheirLastSampleOneAfterAnother) {
     request_.acodec_type = VT_AUDIO_AMR_NB;
     SCOPED_TRACE("AMR-NB");
     expectEverySample(order);
+}
+
+class WholeClipsAtOtherRates : public WholeClipsOf<kOtherRates> {};
+
+TEST_F(WholeClipsAtOtherRates, SoundAtTheirOwnPitchAtTheNearestRateOfAac) {
+    const int expected[] = {44100, 44100, 11025, 11025, 96000, 96000, 8000, 96000};
+    for (size_t i = 0; i < std::size(kOtherRates); ++i) {
+        SCOPED_TRACE(kOtherRates[i].name);
+        expectEverySample({i});
+        EXPECT_THAT(probe(output_, "a", "stream=sample_rate,channels,time_base"),
+                    ::testing::ElementsAre(format("%d,%d,1/%d", expected[i], kOtherRates[i].channels, expected[i])));
+        // A tenth of a second in the middle of the film, where the first audio frame's delay is long past.
+        const Pcm heard = channelOf(decodeAudio(output_), kOtherRates[i].channels - 1, kOtherRates[i].channels);
+        const size_t from = expected[i] * 3 / 2;
+        ASSERT_GT(heard.size(), from + expected[i] / 10);
+        EXPECT_NEAR(pitchOf(std::span(heard).subspan(from, expected[i] / 10), expected[i]), toneFrequencyAt(1.55),
+                    toneFrequencyAt(1.55) / 100);
+    }
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ struct sAudioTimeWindow {
 /// Opens `source`, an MP4/3GP file, as the primary track, then the audio encoder and a writer on `destination`, all for
 /// VT_Start_Audio_Transcoding. Whatever the result, VT_Dinit_Audio_Transcoding and VT_Dinit_Aencoder follow.
 /// @return 1; 2 a null argument, a destination that is the source, or no memory for the record; 9 the converter was
-/// not set up; 10 `source` did not open; 17; 22 no reader; 24 its audio, the encoder or the writer did not open;
-/// 28 a stop was pending.
+/// not set up; 10 `source` did not open; 17; 22 no reader; 24 its audio, the encoder or the writer did not open, as
+/// AAC's does not at a rate that AAC lacks; 28 a stop was pending.
 NUVOREL_API uint32_t VT_Init_Audio_Transcoding(const char* source, const char* destination, uint32_t reserved,
                                                writer_info** writer, sAudioSettings settings, sAudioTimeWindow window);
 

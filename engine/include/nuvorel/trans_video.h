@@ -13,7 +13,8 @@
 NUVOREL_API extern h264_decode_info g_st_h264_decode_info;
 
 /// Fills VtOutFileProperties from the request and the audio of `firstPath`, and for H.264 g_st_h264_decode_info from a
-/// temporary encoder. When that file has no audio, the request's audio codec becomes AMR-NB.
+/// temporary encoder. When that file has no audio, the request's audio codec becomes AMR-NB. AAC takes the file's
+/// channels and, of TOLV_AACENC_SAMPLE_RATES, the rate nearest to the file's, to which the audio pass converts.
 /// @return 1, with `configured` set to 1; 2 a size that H.263 lacks; 4 unusable parameter sets; 17; the encoder's code.
 NUVOREL_API uint32_t VT_getTrascodeInfo(VT_file_properties* request, const char* firstPath, uint8_t* configured);
 

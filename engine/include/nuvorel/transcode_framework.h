@@ -16,6 +16,8 @@
 /// Exports the storyboard's video list on the calling thread, with one more thread of its own, and returns when the
 /// file is complete or the export has failed or been stopped. The storyboard is only read. Of the request it changes
 /// the audio codec, to AMR-NB when the first clip has no audio, and in sound-scene mode the icon path's buffer.
+/// AAC takes the first clip's channels and the rate of AAC's own nearest to the first clip's; every clip's sound is
+/// converted to that rate.
 ///
 /// An item whose pass fails does not end the list, and unless it is the last one the file stays. After any other
 /// failure past the checks of 2, 4 and 10, and after a stop, the output is removed. The first failure is the result.

@@ -1,5 +1,8 @@
 #include "export/output.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "tracks/Picture.h"
 
 VT_out_file_properties VtOutFileProperties{};
@@ -17,6 +20,16 @@ uint32_t outputAudioFrameSamples() {
         case VT_AUDIO_MPEG: return kMpegAudioFrameSamples * VtOutFileProperties.channel_cnt;
         default: return 0;
     }
+}
+
+uint32_t nearestAacSampleRate(uint32_t rate) {
+    // By ratio, the measure of pitch.
+    const auto distance = [=](uint32_t candidate) { return std::abs(std::log(static_cast<double>(candidate) / rate)); };
+    return rate == 0 ? 0 : *std::ranges::min_element(TOLV_AACENC_SAMPLE_RATES, {}, distance);
+}
+
+bool isAacSampleRate(uint32_t rate) {
+    return std::ranges::find(TOLV_AACENC_SAMPLE_RATES, rate) != std::end(TOLV_AACENC_SAMPLE_RATES);
 }
 
 bool isSoundScene() {

@@ -23,6 +23,12 @@ inline constexpr uint32_t kMpegAudioFrameSamples = 1152;
 inline constexpr uint32_t kAmrFrameMilliseconds = 20;
 inline constexpr uint32_t kAmrSampleRate = 8000;
 
+/// @return the rate of AAC's own nearest to `rate`, by their ratio; the audio pass converts a sound of another rate.
+uint32_t nearestAacSampleRate(uint32_t rate);
+
+/// @return whether AAC names `rate` itself, rather than coding it as another.
+bool isAacSampleRate(uint32_t rate);
+
 /// @return the size of one output picture in NV12.
 uint64_t outputFrameBytes();
 

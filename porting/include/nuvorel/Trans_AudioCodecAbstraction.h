@@ -36,7 +36,8 @@ NUVOREL_API extern void* MPEG4AACDecParam_mix;
 
 // By the audio codec of VtOutFileProperties, with the results of result_codes.h.
 
-/// Whatever the result, VT_Dinit_Aencoder follows. @return 1, also for a codec without encoder; 24; 28 stop pending.
+/// Whatever the result, VT_Dinit_Aencoder follows. @return 1, also for a codec without encoder; 24 the encoder
+/// refused, as AAC does a rate that is not one of TOLV_AACENC_SAMPLE_RATES; 28 stop pending.
 NUVOREL_API uint32_t VT_Init_Aencoder();
 /// Encodes one frame into `out`, which holds kEncodedAudioFrameBytes. @return 1, with size 0 without an encoder; 19.
 NUVOREL_API uint32_t VT_Encode_Audio_Frame(const int16_t* pcm, char* out, uint32_t* outSize);
@@ -51,7 +52,8 @@ NUVOREL_API uint32_t init_amr_enc();
 NUVOREL_API uint32_t encode_amr(const int16_t* pcm, char* out, uint32_t* outSize);
 NUVOREL_API uint32_t dinit_amr_enc();
 
-/// 32000 bit/s for each channel; 1024 samples of each give one raw data block.
+/// 32000 bit/s for each channel; 1024 samples of each give one raw data block. A rate that is not one of
+/// TOLV_AACENC_SAMPLE_RATES is refused (0): the file would play it at another pitch.
 NUVOREL_API uint32_t init_aac_enc(uint8_t channels, uint32_t samplingRate);
 NUVOREL_API uint32_t encode_aac(const int16_t* pcm, char* out, uint8_t channels, uint32_t* outSize);
 NUVOREL_API uint32_t dinit_aac_enc();

@@ -12,6 +12,10 @@
 inline constexpr uint32_t TOLV_AACENC_FRAME_SAMPLES = 1024;
 /// The most bytes that each channel adds to one coded frame.
 inline constexpr uint32_t TOLV_AACENC_MAX_CHANNEL_BYTES = 768;
+/// The rates that a stream can name, by their index in its configuration. The encoder codes any other rate as the
+/// nearest of these, and a decoder then plays its samples at that rate, at another pitch.
+inline constexpr uint32_t TOLV_AACENC_SAMPLE_RATES[] = {96000, 88200, 64000, 48000, 44100, 32000,
+                                                        24000, 22050, 16000, 12000, 11025, 8000};
 
 enum TOLV_MPEG4AACEncHeaderType : uint32_t {
     TOLV_AACENC_HEADER_ADTS = 0,    ///< An ADTS header in front of every frame.
@@ -31,7 +35,7 @@ enum TOLV_MPEG4AACEncStatus : uint32_t {
 };
 
 struct TOLV_MPEG4AACEncParams {
-    uint32_t sampleRate;  ///< 8000 to 96000 Hz.
+    uint32_t sampleRate;  ///< 8000 to 96000 Hz, coded as the nearest of TOLV_AACENC_SAMPLE_RATES.
     uint32_t channels;    ///< 1 or 2.
     uint32_t bitRate;     ///< Of each channel: 8000 bit/s to six times the sample rate.
     uint32_t useTns;      ///< 1 applies temporal noise shaping to short blocks, 0 does not.

@@ -48,6 +48,10 @@ VT_out_file_properties describeOutput(const VT_file_properties& request, const K
     output.acodec_type = request.acodec_type;
     output.aud_bitrate = speech ? 8 : 64;
     output.sampling_frequency = output.AudioTimeScale = speech ? kAmrSampleRate : source.samplingFreq;
+    // The file names the rate of its samples, so a rate that AAC lacks is converted to one that it has.
+    if (request.acodec_type == VT_AUDIO_AAC) {
+        output.sampling_frequency = output.AudioTimeScale = nearestAacSampleRate(source.samplingFreq);
+    }
     output.channel_cnt = speech ? 1 : sourceChannels;
     return output;
 }

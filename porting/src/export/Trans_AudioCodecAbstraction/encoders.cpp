@@ -57,6 +57,11 @@ uint32_t dinit_amr_enc() {
 
 uint32_t init_aac_enc(uint8_t channels, uint32_t samplingRate) {
     dinit_aac_enc();
+    // The encoder would code it as a neighbour, and the file would play it at that rate's pitch.
+    if (!isAacSampleRate(samplingRate)) {
+        printf_wy("Error in encoder init error code %d", TOLV_AACENC_BAD_SAMPLE_RATE);
+        return 0;
+    }
     MPEG4AACEncParam = allocateZeroed<TOLV_MPEG4AACEncParams>().release();
     if (MPEG4AACEncParam == nullptr) return 0;
     MPEG4AACEncParam->sampleRate = samplingRate;
