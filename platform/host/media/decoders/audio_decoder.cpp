@@ -147,9 +147,10 @@ status_t AudioDecoder::decodeNextFrame() {
         int64_t start = 0;
         const status_t status = timedByPages_ ? decodeByPages(frame, start) : decodeByStamps(frame, start);
         if (status != OK) {
-            // A seek past the end gives the last frame, unless all of the track lies before the origin or a hole
-            // took the rest of it.
-            if (status != ERROR_END_OF_STREAM || frameStart_ < 0 || followsHole_) frame_.reset();
+            // A seek past the end gives the last frame, unless all of the track lies before the origin or the goal
+            // lies in a hole that took the rest of it.
+            const bool inLastHole = followsHole_ && goal_ && *goal_ < inputFormat_->int64Or(kKeyDuration, 0);
+            if (status != ERROR_END_OF_STREAM || frameStart_ < 0 || inLastHole) frame_.reset();
             return frame_ ? OK : status;
         }
         frameStart_ = start;
