@@ -67,7 +67,7 @@ private:
     std::optional<Page> page_;
     size_t piece_ = 0;                ///< The piece of the latest packet.
     std::optional<int64_t> carried_;  ///< The start of the next packet that is not empty.
-    std::optional<NextPage> next_;
+    std::optional<NextPage> next_;    ///< Unknown after a seek, or where the packets did not match the pages.
 };
 
 }  // namespace nuvorel::host
