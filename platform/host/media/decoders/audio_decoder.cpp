@@ -221,8 +221,8 @@ status_t AudioDecoder::decodeByPages(Frame& frame, int64_t& start) {
             waiting_.clear();
             wait(std::move(next), time);
         } else {
-            // No page placed the frames before the hole: they are placed as if they were the track's last, and this
-            // one waits for them, unless the source is read again from earlier.
+            // No page placed the frames before the hole. They start the track when it was read from its start, and
+            // this one waits for them to be delivered; else the source is read again from earlier.
             placeWaiting(std::nullopt);
             if (nextStart_) {
                 held_ = std::move(next);
