@@ -67,20 +67,48 @@ INSTANTIATE_TEST_SUITE_P(Codecs, AudioStream,
                              return name.replace(name.find('.'), 1, "_");
                          });
 
-/// Expects every buffer to hold ffmpeg's samples at its stamp, and to follow on from the one before.
+constexpr int kChannels = 2;
+
+/// Of sample frames: the first, and the one after the last.
+struct Span {
+    int64_t from = 0;
+    int64_t to = 0;
+};
+
+bool isSilent(const Pcm& samples) {
+    return std::all_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == 0; });
+}
+
+/// Expects every buffer to hold ffmpeg's samples at its stamp, and to follow on from the one before. Only a buffer
+/// within `silence` may be silent instead, and the sound after it comes `early` samples before its place.
 void expectInPlace(const std::vector<Read>& reads, const Pcm& reference, int rate, double leastSnrDb,
-                   const std::string& what) {
-    constexpr int kChannels = 2;
+                   const std::string& what, Span silence = {}, int64_t early = 0) {
     int64_t next = reads.empty() ? 0 : std::llround(static_cast<double>(reads[0].time) * rate / 1e6);
     for (const Read& read : reads) {
         const int64_t first = std::llround(static_cast<double>(read.time) * rate / 1e6);
         const Pcm samples = samplesOf({read});
         ASSERT_EQ(first, next) << what << " at " << read.time;
-        ASSERT_LE(static_cast<size_t>(first * kChannels) + samples.size(), reference.size()) << what;
-        EXPECT_GE(snrDb(std::span(reference).subspan(first * kChannels, samples.size()), samples), leastSnrDb)
-            << what << " at " << read.time;
         next = first + static_cast<int64_t>(samples.size() / kChannels);
+        ASSERT_LE(static_cast<size_t>(next * kChannels), reference.size()) << what;
+        if (first >= silence.from && next <= silence.to && isSilent(samples)) continue;
+        const size_t from = static_cast<size_t>((first + (first >= silence.from ? early : 0)) * kChannels);
+        const size_t count = std::min(samples.size(), reference.size() - std::min(from, reference.size()));
+        EXPECT_GE(snrDb(std::span(reference).subspan(from, count), std::span(samples).first(count)), leastSnrDb)
+            << what << " at " << read.time;
     }
+}
+
+/// @return the samples of the silent buffers, all of which lie between the first and the last of them.
+Span silenceIn(const std::vector<Read>& reads, int rate) {
+    std::optional<Span> silence;
+    for (const Read& read : reads) {
+        const Pcm samples = samplesOf({read});
+        if (!isSilent(samples)) continue;
+        const int64_t first = std::llround(static_cast<double>(read.time) * rate / 1e6);
+        const int64_t end = first + static_cast<int64_t>(samples.size() / kChannels);
+        silence = silence ? Span{silence->from, end} : Span{first, end};
+    }
+    return silence.value_or(Span{});
 }
 
 // A sweep against clicks ten times a second, which Vorbis codes with short blocks among long ones.
@@ -91,30 +119,66 @@ struct SeekCase {
     const char* name;
     const char* codec;
     double leastSnrDb;
-    int empties = 0;  ///< Ogg only: the file is written again with this many empty packets after each.
+    int empties = 0;  ///< Ogg only: empty packets after each when the file is written again.
     int rate = 44100;
+    /// Ogg only: of a page in the middle of the file, or of the last but one. Where packets are split over pages, of
+    /// the first that goes on with a packet from the page before.
+    std::optional<Damage> damage = std::nullopt;
+    bool lastButOne = false;
+    size_t pageBytes = 0;  ///< Ogg only: when not 0, the file is written again on pages of about this many bytes.
 };
+
+/// After the pages of the stream's headers.
+constexpr size_t kFirstSoundPage = 2;
+
+/// Vorbis's longest block at 44.1 kHz decodes to this many samples: the packet after a hole gives none but primes the
+/// codec, as the first one of a file does.
+constexpr int64_t kPrimingSamples = 1024;
 
 class AudioSeek : public ::testing::TestWithParam<SeekCase> {};
 
 TEST_P(AudioSeek, EveryBufferHoldsWhatFfmpegDecodesAtItsStamp) {
     const int rate = GetParam().rate;
     std::string path = makeMedia(GetParam().name, kClicks + GetParam().codec + format(" -ar %d", rate));
-    // ffmpeg's decoder refuses each empty packet, and decodes the rest.
     const bool padded = GetParam().empties > 0;
-    if (padded) path = scratchFile("padded.ogg", repage(readFile(path), GetParam().empties, 600));
-    const Pcm reference = decodeAudio(path, padded ? "-v fatal -max_error_rate 1" : "");
+    const bool repaged = GetParam().pageBytes > 0;
+    if (repaged) path = scratchFile("repaged.ogg", repage(readFile(path), GetParam().empties, GetParam().pageBytes));
+    // ffmpeg's decoder refuses each empty packet, and decodes the rest. Where packets go on over pages, its times
+    // can fall, which it tells of.
+    const Pcm reference = decodeAudio(path, padded ? "-v fatal -max_error_rate 1" : repaged ? "-v fatal" : "");
     if (padded) {
         const std::vector<std::string> sizes = probe(path, "a", "packet=size");
         EXPECT_GT(std::count(sizes.begin(), sizes.end(), "0"), static_cast<std::ptrdiff_t>(sizes.size() * 4 / 5));
+    }
+    // The sound of the damaged page is lost, and so is that of the first packet after it; the rest of the file keeps
+    // its place. Only the last page, when it follows the hole, is placed to end where the track ends, and so comes
+    // early by the padding of its last packet, which only the lost page could tell.
+    Span hole;
+    int64_t early = 0;
+    if (const std::optional<Damage> damage = GetParam().damage) {
+        const Bytes ogg = readFile(path);
+        size_t page = GetParam().lastButOne ? pageCount(ogg) - 2 : pageCount(ogg) / 2;
+        if (repaged) {
+            page = kFirstSoundPage;
+            while (page < pageCount(ogg) && !continuesAPacket(ogg, page)) ++page;
+            ASSERT_LT(page, pageCount(ogg)) << "no packet goes on over two pages";
+        }
+        hole = {granuleOf(ogg, page - 1), granuleOf(ogg, page) + kPrimingSamples};
+        if (GetParam().lastButOne) {
+            const std::vector<std::string> padding = probe(path, "a", "packet_side_data=discard_padding");
+            early = std::stoll(padding.back());
+        }
+        path = scratchFile("damaged.ogg", damagePage(ogg, page, *damage));
     }
     const sp<MediaSource> decoder = openDecoded(path);
     ASSERT_TRUE(decoder);
     const std::vector<Read> whole = readAll(*decoder);
     ASSERT_FALSE(whole.empty());
     EXPECT_EQ(whole[0].time, 0);
-    expectInPlace(whole, reference, rate, GetParam().leastSnrDb, "from the start");
+    expectInPlace(whole, reference, rate, GetParam().leastSnrDb, "from the start", hole, early);
     EXPECT_EQ(samplesOf(whole).size(), reference.size()) << "every sample";
+    // A seek finds silence only where reading from the start did.
+    const Span silence = silenceIn(whole, rate);
 
     for (int64_t target = 0; target < 3'900'000; target += 97'001) {
         std::vector<Read> reads{readOne(*decoder, target, ReadOptions::SEEK_CLOSEST_SYNC)};
@@ -124,27 +188,66 @@ TEST_P(AudioSeek, EveryBufferHoldsWhatFfmpegDecodesAtItsStamp) {
         // The first sample at or after the goal lies less than a sample after it; its stamp is rounded.
         EXPECT_LE(reads[0].time, target + (1'000'000 + rate - 1) / rate) << "more than a sample after the goal";
         expectInPlace(reads, reference, rate, GetParam().leastSnrDb,
-                      format("after a seek to %lld", static_cast<long long>(target)));
+                      format("after a seek to %lld", static_cast<long long>(target)), silence, early);
     }
 }
 
+const char kPagesOf100Ms[] = "-c:a libvorbis -page_duration 100000";
+const char kPagesOf1S[] = "-c:a libvorbis -page_duration 1000000";
+
 INSTANTIATE_TEST_SUITE_P(
     Codecs, AudioSeek,
-    ::testing::Values(SeekCase{"clicks.ogg", "-c:a libvorbis", 60},
-                      // Pages of many empty packets and of packets that go on over two pages.
-                      SeekCase{"padded.ogg", "-c:a libvorbis -oggpagesize 1", 60, 8},
-                      SeekCase{"8k.ogg", "-c:a libvorbis", 60, 0, 8000},
-                      // Among pages of pictures.
-                      SeekCase{"vp8.ogg",
-                               "-f lavfi -i testsrc2=s=64x48:r=25:d=4 -map 0 -map 1 -c:a libvorbis "
-                               "-c:v libvpx",
-                               60, 0, 32000},
-                      SeekCase{"48k.ogg", "-c:a libvorbis", 60, 0, 48000}, SeekCase{"clicks.mp3", "", 60},
-                      SeekCase{"clicks.m4a", "-aac_pns 0", 60}, SeekCase{"clicks.aac", "-aac_pns 0", 60},
-                      SeekCase{"clicks.wav", "", INFINITY}),
+    ::testing::Values(
+        SeekCase{"clicks.ogg", "-c:a libvorbis", 60},
+        // Pages of many empty packets and of packets that go on over two pages.
+        SeekCase{.name = "padded.ogg",
+                 .codec = "-c:a libvorbis -oggpagesize 1",
+                 .leastSnrDb = 60,
+                 .empties = 8,
+                 .pageBytes = 600},
+        SeekCase{"8k.ogg", "-c:a libvorbis", 60, 0, 8000},
+        // Among pages of pictures.
+        SeekCase{"vp8.ogg",
+                 "-f lavfi -i testsrc2=s=64x48:r=25:d=4 -map 0 -map 1 -c:a libvorbis "
+                 "-c:v libvpx",
+                 60, 0, 32000},
+        SeekCase{"48k.ogg", "-c:a libvorbis", 60, 0, 48000},
+        // After a hole in the pages.
+        SeekCase{.name = "cut.ogg", .codec = kPagesOf100Ms, .leastSnrDb = 60, .damage = Damage::kRemoved},
+        SeekCase{.name = "broken.ogg", .codec = kPagesOf100Ms, .leastSnrDb = 60, .damage = Damage::kBrokenChecksum},
+        SeekCase{.name = "cutLast.ogg",
+                 .codec = kPagesOf100Ms,
+                 .leastSnrDb = 60,
+                 .damage = Damage::kRemoved,
+                 .lastButOne = true},
+        SeekCase{.name = "cut1s.ogg", .codec = kPagesOf1S, .leastSnrDb = 60, .damage = Damage::kRemoved},
+        SeekCase{.name = "broken1s.ogg", .codec = kPagesOf1S, .leastSnrDb = 60, .damage = Damage::kBrokenChecksum},
+        // Where the page is lost in the middle of a packet.
+        SeekCase{.name = "cutSplit.ogg",
+                 .codec = "-c:a libvorbis -q:a 10 -oggpagesize 1",
+                 .leastSnrDb = 60,
+                 .damage = Damage::kRemoved,
+                 .pageBytes = 1600},
+        SeekCase{.name = "brokenSplit.ogg",
+                 .codec = "-c:a libvorbis -q:a 10 -oggpagesize 1",
+                 .leastSnrDb = 60,
+                 .damage = Damage::kBrokenChecksum,
+                 .pageBytes = 1600},
+        SeekCase{.name = "cutLast1s.ogg",
+                 .codec = kPagesOf1S,
+                 .leastSnrDb = 60,
+                 .damage = Damage::kRemoved,
+                 .lastButOne = true},
+        SeekCase{.name = "brokenLast1s.ogg",
+                 .codec = kPagesOf1S,
+                 .leastSnrDb = 60,
+                 .damage = Damage::kBrokenChecksum,
+                 .lastButOne = true},
+        SeekCase{"clicks.mp3", "", 60}, SeekCase{"clicks.m4a", "-aac_pns 0", 60},
+        SeekCase{"clicks.aac", "-aac_pns 0", 60}, SeekCase{"clicks.wav", "", INFINITY}),
     [](const auto& test) {
         const std::string name = test.param.name;
-        const bool named = test.param.empties > 0 || test.param.rate != 44100;
+        const bool named = test.param.empties > 0 || test.param.rate != 44100 || test.param.damage;
         return named ? "ogg_" + name.substr(0, name.find('.')) : name.substr(name.find('.') + 1);
     });
 

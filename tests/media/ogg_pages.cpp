@@ -27,21 +27,37 @@ uint32_t checksum(const Bytes& page) {
     return crc;
 }
 
+/// Of each page: where it starts and its size.
+std::vector<std::pair<size_t, size_t>> pagesOf(const Bytes& ogg) {
+    std::vector<std::pair<size_t, size_t>> pages;
+    for (size_t at = 0; at + kHeaderSize <= ogg.size();) {
+        const size_t segments = ogg[at + 26];
+        size_t size = kHeaderSize + segments;
+        for (size_t i = 0; i < segments; ++i) size += ogg[at + kHeaderSize + i];
+        pages.emplace_back(at, size);
+        at += size;
+    }
+    return pages;
+}
+
+int64_t granuleAt(const Bytes& ogg, size_t page) {
+    int64_t granule = 0;
+    std::memcpy(&granule, &ogg[page + 6], sizeof granule);
+    return granule;
+}
+
 std::vector<OggPacket> packetsOf(const Bytes& ogg) {
     std::vector<OggPacket> packets;
     Bytes partial;
-    for (size_t at = 0; at + kHeaderSize <= ogg.size();) {
-        int64_t granule = 0;
-        std::memcpy(&granule, &ogg[at + 6], sizeof granule);
+    for (const auto& [at, size] : pagesOf(ogg)) {
         const size_t segments = ogg[at + 26];
         size_t body = at + kHeaderSize + segments;
         for (size_t i = 0; i < segments; ++i) {
-            const uint8_t size = ogg[at + kHeaderSize + i];
-            partial.insert(partial.end(), ogg.begin() + body, ogg.begin() + body + size);
-            body += size;
-            if (size < 255) packets.push_back({std::exchange(partial, {}), granule});
+            const uint8_t piece = ogg[at + kHeaderSize + i];
+            partial.insert(partial.end(), ogg.begin() + body, ogg.begin() + body + piece);
+            body += piece;
+            if (piece < 255) packets.push_back({std::exchange(partial, {}), granuleAt(ogg, at)});
         }
-        at = body;
     }
     return packets;
 }
@@ -135,6 +151,30 @@ Bytes repage(const Bytes& ogg, int empties, size_t pageBytes) {
     }
     writer.flush(granule, kLastPage);
     return writer.file();
+}
+
+size_t pageCount(const Bytes& ogg) {
+    return pagesOf(ogg).size();
+}
+
+int64_t granuleOf(const Bytes& ogg, size_t index) {
+    return granuleAt(ogg, pagesOf(ogg).at(index).first);
+}
+
+bool continuesAPacket(const Bytes& ogg, size_t index) {
+    return (ogg[pagesOf(ogg).at(index).first + 5] & kContinued) != 0;
+}
+
+Bytes damagePage(const Bytes& ogg, size_t index, Damage damage) {
+    const auto [at, size] = pagesOf(ogg).at(index);
+    Bytes damaged = ogg;
+    if (damage == Damage::kRemoved) {
+        damaged.erase(damaged.begin() + static_cast<std::ptrdiff_t>(at),
+                      damaged.begin() + static_cast<std::ptrdiff_t>(at + size));
+    } else {
+        damaged[at + size - 1] ^= 0x10;  // the last byte of its last packet
+    }
+    return damaged;
 }
 
 }  // namespace nuvorel::test

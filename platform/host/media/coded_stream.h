@@ -13,6 +13,10 @@ void attachCodecParameters(MetaData& format, const AVCodecParameters& parameters
 void markTimedByPages(MetaData& format);
 bool isTimedByPages(const MetaData& format);
 
+/// In a packet's flags, beside libavcodec's own: the packet's sound does not follow on from that of the packet before
+/// it, since what lay between them was lost.
+inline constexpr int kPacketFollowsHole = 1 << 30;
+
 /// @return an open decoder that works in microseconds; null when the format is no track's or the codec refuses it.
 CodecContext openDecoder(const MetaData& format);
 

@@ -78,21 +78,29 @@ MediaSource::ReadOptions AudioDecoder::prepareSeek(int64_t time, ReadOptions::Se
 }
 
 void AudioDecoder::restartFrom(int64_t time) {
+    restartCodec();
+    amrFrames_.clear();
+    frame_.reset();
+    run_.restart();
+    waiting_.clear();
+    nextStart_.reset();
+    followsHole_ = false;
+    held_.reset();
+    heldTime_ = AV_NOPTS_VALUE;
+    holeStart_.reset();
+    submittedStart_ = AV_NOPTS_VALUE;
+    endStatus_ = OK;
+    nextTime_ = time;
+    sourceTime_ = time;
+}
+
+void AudioDecoder::restartCodec() {
     // A flush leaves noise generators and some filters as they are, so the same place would sound different each time.
     if (CodecContext fresh = openDecoder(*inputFormat_)) {
         codec_ = std::move(fresh);
     } else {
         avcodec_flush_buffers(codec_.get());
     }
-    amrFrames_.clear();
-    frame_.reset();
-    run_.restart();
-    waiting_.clear();
-    nextStart_.reset();
-    submittedStart_ = AV_NOPTS_VALUE;
-    endStatus_ = OK;
-    nextTime_ = time;
-    sourceTime_ = time;
 }
 
 void AudioDecoder::readEarlier() {
@@ -105,6 +113,12 @@ void AudioDecoder::readEarlier() {
 // frame at a time, and the pauses become silence.
 void AudioDecoder::submit(const AVPacket& packet, int64_t time) {
     submittedStart_ = packet.pts;
+    // The codec has given all that it made of the packets before. What it would make of this one overlaps sound that
+    // is lost, so it starts afresh, as at the start of the track: this one only primes it.
+    if ((packet.flags & kPacketFollowsHole) != 0) {
+        restartCodec();
+        followsHole_ = true;
+    }
     if (codec_->codec_id != AV_CODEC_ID_AMR_NB) return Decoder::submit(packet, time);
     for (const ByteView bytes : amr::splitFrames(bytesOf(packet))) {
         Packet frame = makePacket(bytes);
@@ -133,8 +147,10 @@ status_t AudioDecoder::decodeNextFrame() {
         int64_t start = 0;
         const status_t status = timedByPages_ ? decodeByPages(frame, start) : decodeByStamps(frame, start);
         if (status != OK) {
-            // A seek past the end gives the last frame, unless all of the track lies before the origin.
-            if (status != ERROR_END_OF_STREAM || frameStart_ < 0) frame_.reset();
+            // A seek past the end gives the last frame, unless all of the track lies before the origin or the goal
+            // lies in a hole that took the rest of it.
+            const bool inLastHole = followsHole_ && goal_ && *goal_ < inputFormat_->int64Or(kKeyDuration, 0);
+            if (status != ERROR_END_OF_STREAM || frameStart_ < 0 || inLastHole) frame_.reset();
             return frame_ ? OK : status;
         }
         frameStart_ = start;
@@ -162,50 +178,102 @@ status_t AudioDecoder::decodeByStamps(Frame& frame, int64_t& start) {
 }
 
 status_t AudioDecoder::decodeByPages(Frame& frame, int64_t& start) {
+    if (nextStart_ && waiting_.empty()) {
+        if (endStatus_ != OK) return std::exchange(endStatus_, OK);
+        int64_t time = std::exchange(heldTime_, AV_NOPTS_VALUE);
+        if (held_) {
+            frame = std::move(held_);
+            followsHole_ = true;
+        } else if (const status_t status = decodeFrame(frame); status != OK) {
+            return status;
+        } else {
+            time = std::exchange(submittedStart_, AV_NOPTS_VALUE);
+        }
+        const int rate = frame->sample_rate;
+        if (rate != placedRate_) *nextStart_ = av_rescale(*nextStart_, rate, std::exchange(placedRate_, rate));
+        if (std::exchange(followsHole_, false)) {
+            // After a hole the count says nothing: the frames wait for the pages to place them.
+            holeStart_ = std::exchange(nextStart_, std::nullopt);
+            wait(std::move(frame), time);
+        } else {
+            // Where the pages and the count disagree, the track has a gap or is damaged.
+            const int64_t told = samplesIn(time, rate);
+            if (time != AV_NOPTS_VALUE && std::llabs(told - *nextStart_) > samplesIn(kLongestJitter, rate)) {
+                *nextStart_ = told;
+            }
+            start = *nextStart_;
+            *nextStart_ += frame->nb_samples;
+            return OK;
+        }
+    }
     while (!nextStart_) {
         Frame next;
         const status_t status = decodeFrame(next);
         const int64_t time = std::exchange(submittedStart_, AV_NOPTS_VALUE);
-        if (status == OK) {
-            int64_t waited = 0;
-            for (const Frame& earlier : waiting_) waited += earlier->nb_samples;
-            waiting_.push_back(std::move(next));
-            if (time != AV_NOPTS_VALUE) {
-                placeWaiting(samplesIn(time, waiting_.back()->sample_rate) - waited);
-            } else if (waiting_.size() > kMostFramesOfAPage) {
-                placeWaiting(std::nullopt);
-            }
-        } else if (waiting_.empty()) {
-            return status;
-        } else {
-            placeWaiting(std::nullopt);
+        if (status != OK && waiting_.empty()) return status;
+        if (status != OK) {
+            placeWaiting(holeStart_ ? startOfTheLast() : std::nullopt);
             if (nextStart_) endStatus_ = status;
+        } else if (!std::exchange(followsHole_, false) || waiting_.empty()) {
+            wait(std::move(next), time);
+        } else if (holeStart_) {
+            // Between two holes nothing places the frames.
+            waiting_.clear();
+            wait(std::move(next), time);
+        } else {
+            // No page placed the frames before the hole. They start the track when it was read from its start, and
+            // this one waits for them to be delivered; else the source is read again from earlier.
+            placeWaiting(std::nullopt);
+            if (nextStart_) {
+                held_ = std::move(next);
+                heldTime_ = time;
+            }
         }
     }
-    if (waiting_.empty()) {
-        if (endStatus_ != OK) return std::exchange(endStatus_, OK);
-        if (const status_t status = decodeFrame(frame); status != OK) return status;
-        const int64_t time = std::exchange(submittedStart_, AV_NOPTS_VALUE);
-        const int rate = frame->sample_rate;
-        if (rate != placedRate_) *nextStart_ = av_rescale(*nextStart_, rate, std::exchange(placedRate_, rate));
-        // Where the pages and the count disagree, the track has a gap or is damaged.
-        const int64_t told = samplesIn(time, rate);
-        if (time != AV_NOPTS_VALUE && std::llabs(told - *nextStart_) > samplesIn(kLongestJitter, rate)) {
-            *nextStart_ = told;
-        }
-    } else {
-        frame = std::move(waiting_.front());
-        waiting_.pop_front();
-    }
+    frame = std::move(waiting_.front());
+    waiting_.pop_front();
     start = *nextStart_;
     *nextStart_ += frame->nb_samples;
     return OK;
 }
 
+int64_t AudioDecoder::samplesWaiting() const {
+    int64_t samples = 0;
+    for (const Frame& frame : waiting_) samples += frame->nb_samples;
+    return samples;
+}
+
+void AudioDecoder::wait(Frame frame, int64_t time) {
+    const int64_t waited = samplesWaiting();
+    waiting_.push_back(std::move(frame));
+    if (time != AV_NOPTS_VALUE) {
+        placeWaiting(samplesIn(time, waiting_.back()->sample_rate) - waited);
+    } else if (waiting_.size() > kMostFramesOfAPage) {
+        placeWaiting(std::nullopt);
+    }
+}
+
+// The last page's granule position, where the track ends, is its duration.
+std::optional<int64_t> AudioDecoder::startOfTheLast() const {
+    int64_t duration = 0;
+    if (!inputFormat_->findInt64(kKeyDuration, &duration)) return std::nullopt;
+    return samplesIn(duration, waiting_.front()->sample_rate) - samplesWaiting();
+}
+
 // Frames that nothing placed start the track when it was read from its start; else the source is read from earlier,
 // as it is when they would start after the goal.
+//
+// After a hole nothing before it is missing, and a goal before the frames lies in the hole. Frames that nothing placed
+// follow on from the sound before it, and the hole, however short, is heard as silence.
 void AudioDecoder::placeWaiting(std::optional<int64_t> start) {
     const int rate = waiting_.front()->sample_rate;
+    if (holeStart_) {
+        nextStart_ = start.value_or(av_rescale(*holeStart_, rate, placedRate_));
+        holeStart_.reset();
+        placedRate_ = rate;
+        fillsAnyGap_ = true;
+        return;
+    }
     const bool late = start && goal_ && *start > firstSampleFrom(*goal_, rate);
     if (sourceTime_ > 0 && (!start || late)) return readEarlier();
     nextStart_ = start.value_or(0);
@@ -214,7 +282,16 @@ void AudioDecoder::placeWaiting(std::optional<int64_t> start) {
 
 status_t AudioDecoder::produce(MediaBufferPtr& output) {
     if (!frame_) {
-        if (const status_t status = decodeNextFrame(); status != OK) return status;
+        const status_t status = decodeNextFrame();
+        // What a hole took from the end of the track is heard as silence too.
+        if (status == ERROR_END_OF_STREAM && followsHole_) {
+            const int64_t left = samplesIn(inputFormat_->int64Or(kKeyDuration, 0), sampleRate_) - position_;
+            if (left > 0) {
+                output = makeSilence(std::min(left, kSilenceSamples));
+                return output ? OK : UNKNOWN_ERROR;
+            }
+        }
+        if (status != OK) return status;
     }
     const int channels = deliveredChannels(frame_->ch_layout.nb_channels);
     if (frame_->sample_rate != sampleRate_ || channels != channels_) {

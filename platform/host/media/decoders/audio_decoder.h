@@ -27,6 +27,7 @@ private:
     int receive(AVFrame& frame) override;
 
     void describeOutput(int sampleRate, int channels);
+    void restartCodec();
     /// Forgets what was decoded, so as to read the source from `time`.
     void restartFrom(int64_t time);
     void readEarlier();
@@ -37,6 +38,11 @@ private:
     /// Both decode the next frame and place its first sample, in samples at its rate.
     status_t decodeByStamps(Frame& frame, int64_t& start);
     status_t decodeByPages(Frame& frame, int64_t& start);
+    /// Has `frame`, whose first sample the pages place at `time` or do not place, wait with the others to be placed.
+    void wait(Frame frame, int64_t time);
+    int64_t samplesWaiting() const;
+    /// @return where the waiting frames start when they are the track's last.
+    std::optional<int64_t> startOfTheLast() const;
     /// Places the first of the frames that wait at `start`, in samples, or has the source read from earlier.
     void placeWaiting(std::optional<int64_t> start);
     int64_t samplesMissingBeforeFrame() const;
@@ -59,6 +65,10 @@ private:
     std::deque<Frame> waiting_;
     std::optional<int64_t> nextStart_;         ///< In samples: where the next frame starts, once that is known.
     int placedRate_ = 0;                       ///< Of those samples.
+    bool followsHole_ = false;                 ///< A hole lies before the next frame; the codec restarted there.
+    std::optional<int64_t> holeStart_;         ///< In samples: where a hole starts whose later frames wait.
+    Frame held_;                               ///< The first after a hole, until the frames before it are delivered.
+    int64_t heldTime_ = AV_NOPTS_VALUE;        ///< Of its first sample, where the pages tell it.
     int64_t submittedStart_ = AV_NOPTS_VALUE;  ///< Of the latest sample given to the codec, until a frame comes of it.
     status_t endStatus_ = OK;                  ///< Of decoding, told once the waiting frames are delivered.
     int64_t sourceTime_ = 0;                   ///< Where the source was last asked to seek to.

@@ -49,11 +49,13 @@ int64_t TrackSource::toTrackTime(int64_t timestamp) const {
 
 status_t TrackSource::advance() {
     AVPacket& packet = *packet_;
-    std::optional<int64_t> start;
+    OggClock::Place place;
+    bool followsHole = false;
     do {
         if (const status_t status = demuxer_->read(packet, clock_.has_value()); status != OK) return status;
-        if (clock_) start = clock_->startOf(packet);
-    } while (packet.size == 0);
+        place = clock_ ? clock_->place(packet) : OggClock::Place{};
+        followsHole = followsHole || place.followsHole || place.cut;
+    } while (packet.size == 0 || place.cut);
     timed_ = packet.pts != AV_NOPTS_VALUE || packet.dts != AV_NOPTS_VALUE;
     packet.pts = toTrackTime(packet.pts);
     packet.dts = toTrackTime(packet.dts);
@@ -66,8 +68,9 @@ status_t TrackSource::advance() {
     nextTime_ = boundedTime(time_ + packet.duration);
     // The decoder goes by these times alone.
     if (clock_) {
-        packet.pts = start ? toTrackTime(*start) : AV_NOPTS_VALUE;
+        packet.pts = place.start ? toTrackTime(*place.start) : AV_NOPTS_VALUE;
         packet.dts = AV_NOPTS_VALUE;
+        if (followsHole) packet.flags |= kPacketFollowsHole;
     }
     return OK;
 }
