@@ -157,7 +157,7 @@ TEST_F(Procedural, DecodesEachFrameAboutOnceWhereverTheSyncFramesLie) {
         "rgbtestsrc=s=160x96:r=25:d=7.6[c];[a][b][c]concat=n=3,format=yuv420p' -c:v libx264 -preset veryfast ";
     struct Case {
         const char* options;
-        size_t mostFramesPerSample;
+        size_t mostFramesPerSample;  ///< 25 is all the frames of a second.
     };
     // Sync frames as the encoder places them, 10 s apart and at the cuts, with and without reordered frames; a little
     // more than a second apart, so that a sample is decoded up to from one that lies just after the last sample; and
