@@ -1,4 +1,7 @@
+#include <sched.h>
+
 #include "media/framework.h"
+#include "support/fed_frames.h"
 #include "support/signal.h"
 
 namespace nuvorel::test {
@@ -100,6 +103,31 @@ TEST(VideoDecoder, GoesOnPastDamageAndDrainsBeforeABrokenEnd) {
     const sp<MediaSource> decoder = openDecoded(path);
     EXPECT_GE(readAll(*decoder, ERROR_MALFORMED).size(), samples - 1);
     EXPECT_EQ(readOne(*decoder).status, ERROR_END_OF_STREAM);
+}
+
+TEST(VideoDecoder, GivesAReaderThatSeeksOftenEachSyncFrameForItsOwnSample) {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) < 2) GTEST_SKIP() << "no frame threads";
+    const std::string path = makeMedia("often.mp4", "-f lavfi -i testsrc2=s=64x48:r=25:d=4 -g 5 -bf 0 -sc_threshold 0");
+    const std::vector<Read> frames = readAll(*openDecoded(path));
+    ASSERT_EQ(frames.size(), 100U);
+    std::atomic<int> fed{0};
+    const sp<MediaSource> decoder = makeCodec(new CountedSource(openTrack(path), fed));
+    decoder->start();
+    /// @return the samples fed to the decoder for a seek to the sync frame `first` and `count` frames from there on.
+    const auto feedFor = [&](size_t first, size_t count) {
+        const int before = fed;
+        EXPECT_TRUE(readOne(*decoder, frames[first].time) == frames[first]) << first;
+        for (size_t i = first + 1; i < first + count; ++i) EXPECT_TRUE(readOne(*decoder) == frames[i]) << i;
+        return fed - before;
+    };
+    // The first seek keeps the frame threads, which an export that reads on from there needs: each takes a sample
+    // before the first frame comes out.
+    EXPECT_GT(feedFor(50, 1), 1);
+    for (const size_t sync : {10, 20, 5, 90, 45}) EXPECT_EQ(feedFor(sync, 1), 1) << sync;
+    // Reading on for longer brings the frame threads back.
+    EXPECT_EQ(feedFor(0, 40), 40);
+    EXPECT_GT(feedFor(70, 1), 1);
 }
 
 TEST(VideoDecoder, LendsWithoutBoundAndTakesAllBackWhenDestroyedUnstopped) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -8,6 +10,7 @@
 #include "summary/WYVideoSummary/clip_analysis.h"
 #include "summary/WYVideoSummary/output_pass.h"
 #include "support/command.h"
+#include "support/fed_frames.h"
 #include "support/photos.h"
 
 namespace nuvorel::test {
@@ -105,6 +108,79 @@ std::vector<uint32_t> facesInAClipOf(const std::string& path, const std::string&
     std::vector<uint32_t> times;
     for (const VsFrameParam& face : scores.faces) times.push_back(face.frame_time);
     return times;
+}
+
+struct CodedFrame {
+    uint32_t time;
+    bool sync;
+};
+
+/// @return the frames of the file's video in the order in which they are shown, as ffprobe tells them.
+std::vector<CodedFrame> codedFrames(const std::string& path) {
+    std::vector<CodedFrame> frames;
+    for (const std::string& line : probe(path, "v", "packet=pts_time,flags")) {
+        const size_t comma = line.find(',');
+        frames.push_back({static_cast<uint32_t>(std::lround(std::stod(line.substr(0, comma)) * 1000)),
+                          line.compare(comma + 1, 1, "K") == 0});
+    }
+    std::sort(frames.begin(), frames.end(), [](CodedFrame a, CodedFrame b) { return a.time < b.time; });
+    return frames;
+}
+
+/// The times at which a clip that starts at 0 is to be sampled: its first frame, and then, a second after each sample,
+/// the sync frame at or before that target when it lies at least 700 ms after the sample, else the first frame at or
+/// after the target.
+std::vector<uint32_t> samplingTimes(const std::vector<CodedFrame>& frames, uint32_t end) {
+    std::vector<uint32_t> times{frames.front().time};
+    while (true) {
+        const uint32_t last = times.back();
+        const uint32_t target = last + 1000;
+        uint32_t sync = 0;
+        for (const CodedFrame& frame : frames) {
+            if (frame.sync && frame.time <= target) sync = frame.time;
+        }
+        const auto after = std::find_if(frames.begin(), frames.end(), [&](CodedFrame f) { return f.time >= target; });
+        if (sync < last + 700 && after == frames.end()) return times;
+        const uint32_t next = sync >= last + 700 ? sync : after->time;
+        if (next > end) return times;
+        times.push_back(next);
+    }
+}
+
+TEST_F(Procedural, DecodesEachFrameAboutOnceWhereverTheSyncFramesLie) {
+    constexpr uint32_t kLength = 30'000;
+    // A seek that finds the decoder on frame threads has it decode up to 16 frames ahead in vain; four such are
+    // allowed.
+    constexpr size_t kDecodedAhead = 4 * 16;
+    const std::string scenes =
+        "-filter_complex 'testsrc2=s=160x96:r=25:d=12.4[a];smptebars=s=160x96:r=25:d=10,noise=alls=20:allf=t[b];"
+        "rgbtestsrc=s=160x96:r=25:d=7.6[c];[a][b][c]concat=n=3,format=yuv420p' -c:v libx264 -preset veryfast ";
+    struct Case {
+        const char* options;
+        size_t mostFramesPerSample;  ///< 25 is all the frames of a second.
+    };
+    // Sync frames as the encoder places them, 10 s apart and at the cuts, with and without reordered frames; a little
+    // more than a second apart, so that a sample is decoded up to from one that lies just after the last sample; and
+    // one every second, where only the reordering makes a sample cost more than its own frame.
+    for (const auto& [options, mostFramesPerSample] :
+         {Case{"-g 250", 25}, Case{"-g 250 -bf 0", 25}, Case{"-g 30 -bf 0", 25}, Case{"-g 25 -sc_threshold 0", 4},
+          Case{"-g 25 -bf 0 -sc_threshold 0", 1}}) {
+        SCOPED_TRACE(options);
+        std::string clip = makeMedia("sampled.mp4", scenes + options);
+        const std::atomic state{SummarizerState::kRunning};
+        sElement item{};
+        item.ElementType = kVideoElement;
+        item.pcInpFileName = clip.data();
+        item.End_time = kLength;
+        ClipScores scores;
+        const FedFrames fed;
+        ASSERT_EQ(vs_vid_get_video_param({state, 0}, item, 5000, kLength, scores), kSuccess);
+
+        std::vector<uint32_t> times;
+        for (const VsFrameParam& scene : scores.scenes) times.push_back(scene.frame_time);
+        EXPECT_EQ(times, samplingTimes(codedFrames(clip), kLength));
+        EXPECT_LE(static_cast<size_t>(fed.count()), mostFramesPerSample * times.size() + kDecodedAhead);
+    }
 }
 
 TEST_F(Procedural, CountsNoFaceInClipsOfPhotographsWithoutOne) {

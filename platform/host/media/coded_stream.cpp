@@ -56,7 +56,7 @@ std::optional<Fields> findFields(const MetaData& metaData, uint32_t key) {
     return fields;
 }
 
-void configure(AVCodecContext& context, const CodecFields& fields) {
+void configure(AVCodecContext& context, const CodecFields& fields, DecoderThreads threads) {
     context.codec_tag = fields.tag;
     context.bit_rate = fields.bitRate;
     context.bits_per_coded_sample = fields.bitsPerCodedSample;
@@ -70,6 +70,7 @@ void configure(AVCodecContext& context, const CodecFields& fields) {
         context.max_pixels = kMostPixels;
         // The library would add one more, which holds two pictures and finds no core to run on.
         context.thread_count = std::min(av_cpu_count(), kMostDecoderThreads);
+        context.thread_type = threads == DecoderThreads::kSlices ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     } else {
         context.sample_rate = fields.sampleRate;
         context.block_align = fields.blockAlign;
@@ -110,13 +111,13 @@ bool isTimedByPages(const MetaData& format) {
     return format.int32Or(kKeyTimedByPages, 0) != 0;
 }
 
-CodecContext openDecoder(const MetaData& format) {
+CodecContext openDecoder(const MetaData& format, DecoderThreads threads) {
     const auto fields = findFields<CodecFields>(format, kKeyCodecFields);
     if (!fields || int64_t{fields->width} * fields->height > kMostPixels) return nullptr;
     const AVCodec* codec = avcodec_find_decoder(fields->codec);
     CodecContext context(codec != nullptr ? avcodec_alloc_context3(codec) : nullptr);
     if (!context) return nullptr;
-    configure(*context, *fields);
+    configure(*context, *fields, threads);
     if (!setExtradata(context->extradata, context->extradata_size, findBytes(format, kKeyExtradata))) return nullptr;
     return avcodec_open2(context.get(), codec, nullptr) >= 0 ? std::move(context) : nullptr;
 }

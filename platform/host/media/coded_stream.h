@@ -17,8 +17,13 @@ bool isTimedByPages(const MetaData& format);
 /// it, since what lay between them was lost.
 inline constexpr int kPacketFollowsHole = 1 << 30;
 
+/// How a video decoder shares its work among the cores. Frame threads each decode a picture of their own, so the first
+/// picture after an opening or a flush comes out only once every thread has been given one. Slice threads share each
+/// picture, which comes out as soon as it is decoded.
+enum class DecoderThreads { kFrames, kSlices };
+
 /// @return an open decoder that works in microseconds; null when the format is no track's or the codec refuses it.
-CodecContext openDecoder(const MetaData& format);
+CodecContext openDecoder(const MetaData& format, DecoderThreads threads = DecoderThreads::kFrames);
 
 /// @param packet has its times in microseconds.
 /// @param time is what the sample shows as kKeyTime.

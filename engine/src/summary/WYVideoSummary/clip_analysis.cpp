@@ -93,13 +93,23 @@ private:
         return decode(frame, Seek{EXACT_FRAME, start});
     }
 
+    /// The sync frame at or before the target when it lies far enough beyond the last sample, else the first frame
+    /// at or after the target. When that sync frame is not after the last sample, the decoder already stands between
+    /// the two, and the frames up to the target are the same whether it goes on or decodes them again from there.
     uint32_t decodeLater(LentFrame& frame) {
         const uint32_t target = addTimes(time_, kSecond);
-        uint32_t result = decode(frame, Seek{SEEK_PREVIOUS_SYNC, target});
-        if (frame.time() >= addTimes(time_, kLeastSampleDistance)) return result;
+        const bool onward = !syncFrameFollowsLastSample(target);
+        uint32_t result = decode(frame, onward ? std::nullopt : std::optional(Seek{SEEK_PREVIOUS_SYNC, target}));
+        if (!onward && frame.time() >= addTimes(time_, kLeastSampleDistance)) return result;
         while (result == kSuccess && frame.time() < target) result = decode(frame, std::nullopt);
         if (result == kEndOfStream) printf_wy("VideoSummary :: No more frames in video");
         return result;
+    }
+
+    /// Also when the track cannot tell where its sync frames are.
+    bool syncFrameFollowsLastSample(uint32_t target) {
+        uint32_t sync = target;
+        return track_->getPreviousIFrameTimeStamp(&sync) != kSuccess || sync > time_;
     }
 
     /// A change of format uses the seek up, so it is armed again.

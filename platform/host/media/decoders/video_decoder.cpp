@@ -9,11 +9,14 @@ sp<MediaSource> VideoDecoder::create(const sp<MetaData>& format, const sp<MediaS
     const int height = format->int32Or(kKeyHeight, 0);
     if (av_image_check_size(width, height, 0, nullptr) < 0) return nullptr;
     CodecContext codec = openDecoder(*format);
-    return codec ? new VideoDecoder(source, std::move(codec), width, height) : nullptr;
+    return codec ? new VideoDecoder(format, source, std::move(codec), width, height) : nullptr;
 }
 
-VideoDecoder::VideoDecoder(sp<MediaSource> source, CodecContext codec, int width, int height)
-    : Decoder(std::move(source), std::move(codec)), converter_(width, height) {
+VideoDecoder::VideoDecoder(sp<MetaData> inputFormat, sp<MediaSource> source, CodecContext codec, int width, int height)
+    : Decoder(std::move(source), std::move(codec)),
+      inputFormat_(std::move(inputFormat)),
+      converter_(width, height),
+      frameThreads_(codec_->active_thread_type == FF_THREAD_FRAME ? codec_->thread_count : 1) {
     // The rate, the rotation and the duration are the track's to tell.
     outputFormat_ = new MetaData;
     MetaData& format = *outputFormat_;
@@ -27,6 +30,7 @@ VideoDecoder::VideoDecoder(sp<MediaSource> source, CodecContext codec, int width
 }
 
 MediaSource::ReadOptions VideoDecoder::prepareSeek(int64_t time, ReadOptions::SeekMode mode) {
+    chooseThreads();
     avcodec_flush_buffers(codec_.get());
     // Left to judge which pictures after an open group's sync frame are whole, H.264 withholds some that are.
     codec_->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
@@ -34,6 +38,22 @@ MediaSource::ReadOptions VideoDecoder::prepareSeek(int64_t time, ReadOptions::Se
     ReadOptions options;
     options.setSeekTo(time, mode);
     return options;
+}
+
+// After a seek, frame threads hand out nothing until each holds a picture, and what they decoded beyond the last
+// picture read is lost at the next seek: about a picture per thread. A reader that takes fewer than twice that many
+// between its seeks, as one that samples a clip or fetches thumbnails does, would pay for half as many again as it
+// reads, so it is served by slice threads until it reads on for longer. The first seek says nothing of that: an export
+// seeks once.
+void VideoDecoder::chooseThreads() {
+    const int frames = std::exchange(framesSinceSeek_, 0);
+    if (!std::exchange(seekedBefore_, true) || frameThreads_ <= 1) return;
+    const DecoderThreads wanted = frames < 2 * frameThreads_ ? DecoderThreads::kSlices : DecoderThreads::kFrames;
+    if (wanted == threads_) return;
+    if (CodecContext fresh = openDecoder(*inputFormat_, wanted)) {
+        codec_ = std::move(fresh);
+        threads_ = wanted;
+    }
 }
 
 void VideoDecoder::submit(const AVPacket& packet, int64_t time) {
@@ -60,6 +80,7 @@ status_t VideoDecoder::produce(MediaBufferPtr& output) {
         nextTime_ = boundedTime(time + frame->pkt_duration);
     } while (awaitingSyncFrame_ && precedesSyncFrame(*frame, time));
     awaitingSyncFrame_ = false;
+    ++framesSinceSeek_;
 
     output = lender_.lend(converter_.frameSize());
     if (!output || !converter_.convert(*frame, output->range().data())) return UNKNOWN_ERROR;
