@@ -81,9 +81,9 @@ private:
 
     enum class Verdict : uint8_t { kRefused, kTaken, kWaits, kHeld };
 
-    /// Such a header is taken only when a header follows where its frame ends, as the lock demands: sync words turn up
-    /// in any data, and the frame of a chance header decodes as noise. A free-format frame ends where the next header
-    /// of its stream stands, within a window.
+    /// A header that may not go on the stream is taken only when a header follows where its frame ends, as the lock
+    /// demands: sync words turn up in any data, and the frame of a chance header decodes as noise. A free-format frame
+    /// ends where the next header of its stream stands, within a window.
     Verdict confirm(int offset, const FrameHeader& found) const {
         const ByteSpan bytes = ahead().subspan(offset);
         const size_t farthest = kHeaderBytes + (found.isFreeFormat() ? kWindowBytes : found.frameLength);
