@@ -24,3 +24,9 @@ printf '\x02\xff\xfb\x50\x70\x00\x00\x00\x10\x04\x16\x9a%0200d' 0 >intensity
 printf '\x02\xff\xe3\x38\x70\x00\x04\x01\x05\xa6%0210d' 0 >low-rate-intensity
 # Junk of more than a window between two frames.
 printf '\x00\xff\xfb\x10\xc0%03000d\xff\xfb\x10\xc0%0200d' 0 0 >junk
+# A stream that changes into free format at another rate: each frame ends where the next header stands.
+{
+    printf '\x00'
+    encode 5 -ar 44100 -b:a 32k -id3v2_version 0 -write_xing 0 -f mp3
+    for _ in 1 2 3; do printf '\xff\xfb\x04\x00' && head -c 188 /dev/zero; done
+} >free-format

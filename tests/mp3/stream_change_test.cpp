@@ -19,8 +19,14 @@ struct Part {
     int rate;
     int channels;
     const char* options;  ///< FFmpeg's encoder, CBR or VBR; none for Layer I, which only our writer makes.
+    /// The constant bit rate in kbit/s that the headers hide, leaving them in free format; 0 when they show it.
+    int hiddenKbps = 0;
 
-    std::string name() const { return format("Layer %d at %d Hz with %d channels %s", layer, rate, channels, options); }
+    bool isFreeFormat() const { return hiddenKbps != 0; }
+    std::string name() const {
+        return format("Layer %d at %d Hz with %d channels %s%s", layer, rate, channels, options,
+                      isFreeFormat() ? " in free format" : "");
+    }
 };
 
 /// The last two have frames of 1440 and 1441 bytes: the header that confirms the first frame of either behind another
@@ -32,6 +38,15 @@ constexpr Part kParts[] = {
     {1, 32000, 2, ""},          {3, 32000, 1, "-b:a 320k"}, {2, 32000, 2, "-b:a 320k"},
 };
 
+/// Only the next header tells where a frame of these ends. The middle one has padding in some frames.
+constexpr Part kFreeParts[] = {
+    {3, 48000, 2, "-b:a 320k", 320}, {3, 44100, 1, "-b:a 320k", 320}, {2, 48000, 1, "-b:a 192k", 192}};
+/// Its frames of 1728 bytes are longer than a window.
+constexpr Part kLongFreePart = {2, 32000, 2, "-b:a 384k", 384};
+
+/// Long enough for bytes inside frames to look like headers where a frame of theirs would end.
+constexpr double kFreeSeconds = 4;
+
 /// How callers cut their input: the usual pieces, a byte or a few at a time, a window or a byte more, and random
 /// amounts up to two windows.
 const Pieces kCuts[] = {kPieceBytes, 1, 7, 1442, 1443, {2884, 1}};
@@ -42,10 +57,30 @@ std::string nameOf(const Pieces& pieces) {
 
 struct Made {
     Bytes file;  ///< Without tags, but with the Info or Xing frame where the encoder writes one.
+    int frames;  ///< As ffprobe counts them; in free format, before the bit rate was hidden.
     std::vector<float> reference;
     Samples alone;
-    double decibels;  ///< Of `alone`.
+    std::vector<size_t> changes;  ///< Of `alone`: without a lock the first frame tells of the stream.
+    double decibels;              ///< Of `alone`.
 };
+
+int frameCount(const Bytes& file) {
+    const auto streams = probe(scratchFile("joined.mp3", file), "a", "stream=nb_read_frames -count_frames");
+    return streams.empty() ? -1 : std::stoi(streams[0]);
+}
+
+/// Clears the bit-rate index of every frame of a stream of MPEG-1 Layer II or III frames at a constant rate.
+Bytes hideBitRate(Bytes frames, const Part& part) {
+    size_t at = 0;
+    while (at + 4 <= frames.size()) {
+        const int padding = frames[at + 2] >> 1 & 1;
+        EXPECT_EQ(frames[at], 0xFF) << at;
+        frames[at + 2] &= 0x0F;
+        at += 144 * part.hiddenKbps * 1000 / part.rate + padding;
+    }
+    EXPECT_EQ(at, frames.size());
+    return frames;
+}
 
 double snr(std::span<const float> reference, std::span<const int32_t> ours) {
     double signal = 0;
@@ -63,33 +98,40 @@ float peakOf(std::span<const float> samples) {
     return peak;
 }
 
-Made make(const Part& part) {
+std::string encoderOptions(const Part& part) {
+    return format("-c:a mp%d -ar %d -ac %d %s", part.layer, part.rate, part.channels, part.options);
+}
+
+Made make(const Part& part, double seconds = 0.6) {
     Made made;
     std::string bare;
     if (part.layer == 1) {
         bare = scratchFile("layer1.mp3", writeStream({.layer = 1, .rateIndex = 2, .frames = 40}));
         made.file = readFile(bare);
     } else {
-        const std::string options =
-            format("-c:a mp%d -ar %d -ac %d %s", part.layer, part.rate, part.channels, part.options);
-        bare = encode(music(0.6), options);
-        const char* muxer = part.layer == 3 ? "-id3v2_version 0 -f mp3" : "-f mp2";
-        made.file = readFile(makeMedia("part.mp3", music(0.6) + " " + options + " " + muxer));
-        // The MP3 muxer adds the tag frame in front of the same frames.
-        const Bytes frames = readFile(bare);
-        EXPECT_TRUE(std::equal(frames.rbegin(), frames.rend(), made.file.rbegin())) << part.name();
+        const std::string options = encoderOptions(part);
+        bare = encode(music(seconds), options);
+        if (part.isFreeFormat()) {
+            // FFmpeg decodes no free format, but these are the frames that it decodes with their bit rate shown.
+            made.file = hideBitRate(readFile(bare), part);
+        } else {
+            const char* muxer = part.layer == 3 ? "-id3v2_version 0 -f mp3" : "-f mp2";
+            made.file = readFile(makeMedia("part.mp3", music(seconds) + " " + options + " " + muxer));
+            // The MP3 muxer adds the tag frame in front of the same frames.
+            const Bytes frames = readFile(bare);
+            EXPECT_TRUE(std::equal(frames.rbegin(), frames.rend(), made.file.rbegin())) << part.name();
+        }
     }
+    made.frames = frameCount(readFile(bare));
     made.reference =
         reinterpret<float>(ffmpeg(format("-f mp3 -c:a mp%dfloat -i %s -f f32le -", part.layer, bare.c_str())));
-    made.alone = decode(made.file).samples;
+    // No stream lock finds free format.
+    const Decoded alone = part.isFreeFormat() ? decodeUnlocked(makeDecoder().get(), made.file) : decode(made.file);
+    made.alone = alone.samples;
+    made.changes = alone.changes;
     EXPECT_EQ(made.alone.size(), made.reference.size()) << part.name();
     made.decibels = snr(made.reference, made.alone);
     return made;
-}
-
-int frameCount(const Bytes& file) {
-    const auto streams = probe(scratchFile("joined.mp3", file), "a", "stream=nb_read_frames -count_frames");
-    return streams.empty() ? -1 : std::stoi(streams[0]);
 }
 
 int expectedChange(const Part& before, const Part& after) {
@@ -105,17 +147,22 @@ size_t frameSamples(const Part& part) {
 
 void expectBothDecode(const Part& a, const Made& first, const Part& b, const Made& second) {
     const Bytes joined = join({first.file, second.file});
-    const int probed = frameCount(joined);
+    // ffprobe does not follow free format.
+    const bool free = a.isFreeFormat() || b.isFreeFormat();
+    const int probed = free ? first.frames + second.frames : frameCount(joined);
     for (const Pieces& pieces : kCuts) {
         SCOPED_TRACE(nameOf(pieces));
-        const Decoded decoded = decode(joined, pieces);
+        const Decoded decoded =
+            a.isFreeFormat() ? decodeUnlocked(makeDecoder().get(), joined, pieces) : decode(joined, pieces);
 
         // ffprobe counts the tag frame behind the seam too.
         const auto frames =
             std::count_if(decoded.statuses.begin(), decoded.statuses.end(), [](int32_t status) { return status >= 0; });
         EXPECT_NEAR(frames, probed, 2);
         EXPECT_THAT(decoded.statuses, Each(::testing::Ge(0)));
-        EXPECT_THAT(decoded.changes, ElementsAre(first.alone.size()));
+        std::vector<size_t> changes = first.changes;
+        changes.push_back(first.alone.size());
+        EXPECT_EQ(decoded.changes, changes);
         EXPECT_EQ(std::count(decoded.statuses.begin(), decoded.statuses.end(), expectedChange(a, b)), 1);
 
         // A tag frame of the same stream is a frame like any other, and carries no sound of its own.
@@ -147,6 +194,37 @@ TEST(Mp3Joined, EveryFrameOfBothPartsDecodesAndTheChangeComesAtTheSeam) {
     }
 }
 
+// Nothing but the next header tells where a free-format frame ends; the bytes inside its frames are no junk in which
+// to look for another stream.
+TEST(Mp3Joined, AStreamThatChangesIntoFreeFormatDecodes) {
+    std::vector<Made> free;
+    for (const Part& part : kFreeParts) free.push_back(make(part, kFreeSeconds));
+    const Part before[] = {kParts[0], kParts[10], kFreeParts[1]};
+    for (const Part& a : before) {
+        const Made first = a.isFreeFormat() ? free[1] : make(a);
+        for (size_t b = 0; b < std::size(kFreeParts); ++b) {
+            SCOPED_TRACE(a.name() + ", then " + kFreeParts[b].name());
+            if (a.name() != kFreeParts[b].name()) expectBothDecode(a, first, kFreeParts[b], free[b]);
+        }
+    }
+}
+
+TEST(Mp3Joined, AFreeFormatStreamWhoseFramesAreLongerThanAWindowIsLeftOut) {
+    const Bytes second =
+        hideBitRate(readFile(encode(music(kFreeSeconds), encoderOptions(kLongFreePart))), kLongFreePart);
+    for (const Part& a : {kParts[0], kParts[10]}) {
+        const Made first = make(a);
+        const Bytes joined = join({first.file, second});
+        for (const Pieces& pieces : kCuts) {
+            SCOPED_TRACE(a.name() + ", " + nameOf(pieces));
+            const Decoded decoded = decode(joined, pieces);
+            EXPECT_THAT(decoded.statuses, Each(::testing::Ge(0)));
+            EXPECT_TRUE(decoded.changes.empty());
+            EXPECT_TRUE(decoded.samples == first.alone) << decoded.samples.size() << " samples";
+        }
+    }
+}
+
 // Sync words turn up in any data, and the frame of a chance header would decode as noise.
 TEST(Mp3Joined, ChanceHeadersInJunkBetweenTwoStreamsGiveNoSamples) {
     const Samples first = decode(writeStream({.frames = 6})).samples;
@@ -156,6 +234,10 @@ TEST(Mp3Joined, ChanceHeadersInJunkBetweenTwoStreamsGiveNoSamples) {
         // A header of a frame longer than what follows it in the junk: the second stream's data must refute it.
         const uint8_t longFrame[] = {0xFF, 0xFD, 0xD8, 0x00};
         std::ranges::copy(longFrame, junk.end() - 200);
+        // A header in free format with another of its stream behind it, too close for a frame: as in a frame of little
+        // sound, whose bytes repeat.
+        const Bytes shortFrame = join({{0xFF, 0xFC, 0x03, 0x2B}, Bytes(14, 0xFB), {0xFF, 0xFC, 0x01, 0x3B}});
+        std::ranges::copy(shortFrame, junk.begin() + 1000);
         const Bytes stream =
             join({writeStream({.frames = 6}), junk, writeStream({.layer = 2, .rateIndex = 1, .frames = 6})});
         for (const Pieces& pieces : kCuts) {

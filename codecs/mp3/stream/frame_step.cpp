@@ -17,6 +17,20 @@ constexpr int32_t kUnfinished = TOLV_MP3DEC_HEADER_READ;
 /// The bytes that must follow the start of a stream's first header.
 constexpr int kProbeBytes = 194;
 
+/// Whether `word` can be the header of the frame that follows one of `stream`. Where a frame's length points, any
+/// header will do, as for the lock; a free-format frame ends at the next header of its stream.
+bool follows(uint32_t word, const FrameHeader& stream) {
+    return passesQuickCheck(word) && (!stream.isFreeFormat() || headerOf(word).isSameStream(stream));
+}
+
+/// @return the first offset from `nearest` to `farthest` at which `bytes` hold such a header.
+std::optional<size_t> findNextFrame(ByteSpan bytes, size_t nearest, size_t farthest, const FrameHeader& stream) {
+    for (size_t at = nearest; at <= farthest && at + kHeaderBytes <= bytes.size(); ++at) {
+        if (follows(wordAt(bytes, at), stream)) return at;
+    }
+    return std::nullopt;
+}
+
 class FrameStep {
 public:
     /// The window is the start of `input`, whose rest the step only peeks at; the first `held` bytes are the handle's.
@@ -67,14 +81,15 @@ private:
 
     enum class Verdict : uint8_t { kRefused, kTaken, kWaits, kHeld };
 
-    /// A header of another stream is taken only when a header follows where its frame ends, as the lock demands: its
-    /// sync word turns up in any data, and the frame of a chance header decodes as noise.
+    /// A header that may not go on the stream is taken only when a header follows where its frame ends, as the lock
+    /// demands: sync words turn up in any data, and the frame of a chance header decodes as noise. A free-format frame
+    /// ends where the next header of its stream stands, within a window.
     Verdict confirm(int offset, const FrameHeader& found) const {
         const ByteSpan bytes = ahead().subspan(offset);
-        const size_t next = kHeaderBytes + found.frameLength;
-        if (next + kHeaderBytes <= bytes.size()) {
-            return passesQuickCheck(wordAt(bytes, next)) ? Verdict::kTaken : Verdict::kRefused;
-        }
+        const size_t farthest = kHeaderBytes + (found.isFreeFormat() ? kWindowBytes : found.frameLength);
+        const size_t nearest = found.isFreeFormat() ? kHeaderBytes + shortestFrameLength(found) : farthest;
+        if (findNextFrame(bytes, nearest, farthest, found)) return Verdict::kTaken;
+        if (farthest + kHeaderBytes <= bytes.size()) return Verdict::kRefused;
         // The caller may have more. Below a window it is asked for them. From a window on its bytes must be used, so
         // the start of the frame moves into the handle, unless it is there already, and the next window settles it.
         if (bytes.size() < static_cast<size_t>(kWindowBytes)) return Verdict::kWaits;
@@ -93,10 +108,12 @@ private:
         if (found.isFreeFormat() && (found.layer == 1 || tolv_mp3_GetVbrTag(rest_.subspan(offset)))) {
             return Verdict::kRefused;
         }
-        if (found.isSameStream(header_)) return Verdict::kTaken;
-        if (matching) return Verdict::kRefused;
-        if (!state_.hasPreviousFrame) return Verdict::kTaken;
-        return found.isFreeFormat() ? Verdict::kRefused : confirm(offset, found);
+        const bool sameStream = found.isSameStream(header_);
+        if (matching && !sameStream) return Verdict::kRefused;
+        // Before the first frame the lock has found the stream, and behind junk the stream goes on, unless another
+        // one began where its next frame was due.
+        if (!state_.hasPreviousFrame || (sameStream && !state_.streamEnded)) return Verdict::kTaken;
+        return confirm(offset, found);
     }
 
     struct Found {
@@ -104,10 +121,10 @@ private:
         Verdict verdict;
     };
 
-    /// @return the first header from `from` on that may be taken, or that waits for the rest of its frame; with
-    /// `matching`, one of the current stream.
-    std::optional<Found> findHeader(int from, bool matching) const {
-        for (int offset = from; offset + kHeaderBytes <= remaining(); ++offset) {
+    /// @return the first header that may be taken, or that waits for the rest of its frame; with `matching`, one of
+    /// the current stream.
+    std::optional<Found> findHeader(bool matching) const {
+        for (int offset = 0; offset + kHeaderBytes <= remaining(); ++offset) {
             if (const Verdict verdict = judge(offset, matching); verdict != Verdict::kRefused) {
                 return Found{offset, verdict};
             }
@@ -123,10 +140,14 @@ private:
 
     int32_t readHeader() {
         bool matching = state_.hasPreviousFrame && !state_.resynchronise;
-        std::optional<Found> found = findHeader(0, matching);
+        if (matching && remaining() >= kHeaderBytes) {
+            const uint32_t due = wordAt(rest_, 0);
+            state_.streamEnded = passesQuickCheck(due) && !headerOf(due).isSameStream(header_);
+        }
+        std::optional<Found> found = findHeader(matching);
         if (matching && (!found || found->offset > 0)) {
             // The stream's next frame is not where it was due: another stream may begin before it.
-            const std::optional<Found> other = findHeader(0, false);
+            const std::optional<Found> other = findHeader(false);
             if (other && (!found || other->offset < found->offset)) {
                 found = other;
                 matching = false;
@@ -150,6 +171,7 @@ private:
             holds_ = true;
         }
         if (found->verdict != Verdict::kTaken) return kUnfinished;
+        state_.streamEnded = false;
         if (!matching) {
             // The next step sees more of this header's frame, unless the stream ends here.
             if (remaining() < kProbeBytes && (found->offset > 0 || !state_.hasPreviousFrame)) return kUnfinished;
@@ -158,6 +180,8 @@ private:
                 return kUnfinished;
             }
             state_.resynchronise = found->offset > 0;
+            // A free-format length belongs to the stream that it was measured in.
+            state_.freeFormatLength = 0;
         }
         const uint32_t word = wordAt(take(kHeaderBytes), 0);
         // The lower interface's first step tells the caller of the stream before anything is decoded.
@@ -207,9 +231,10 @@ private:
             state_.frameLength = state_.freeFormatLength + header_.padding;
             return kDone;
         }
-        const std::optional<Found> next = findHeader(state_.mainLength, true);
+        const int nearest = std::max(state_.mainLength, shortestFrameLength(header_) - state_.sideLength);
+        const std::optional<size_t> next = findNextFrame(rest_, nearest, rest_.size(), header_);
         if (!next) return remaining() < kWindowBytes ? kUnfinished : dropFrame(TOLV_MP3DEC_FRAME_TOO_LONG);
-        state_.frameLength = state_.sideLength + next->offset;
+        state_.frameLength = state_.sideLength + static_cast<int>(*next);
         return kDone;
     }
 

@@ -16,6 +16,9 @@ struct StepState {
     bool hasPreviousFrame = false;
     /// At the start and after junk, the next header may be of another stream, or a VBR tag's.
     bool resynchronise = true;
+    /// Another stream's header stood where the next frame was due. Until a header is taken, even one of the stream may
+    /// be chance: another stream's frames are no junk to search for it.
+    bool streamEnded = false;
     /// The bytes behind the current header: all, the side information with its CRC, and the main data.
     int frameLength = 0;
     int sideLength = 0;

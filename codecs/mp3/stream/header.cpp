@@ -68,6 +68,14 @@ FrameHeader headerOf(uint32_t word) {
     return header;
 }
 
+int shortestFrameLength(const FrameHeader& header) {
+    constexpr int kLowestBitRate = 1;
+    FrameHeader slowest = header;
+    slowest.kbps = tolv_mmc_mp3_bitrate_123[header.isLowRate()][header.layer - 1][kLowestBitRate];
+    slowest.padding = 0;
+    return frameLengthOf(slowest);
+}
+
 int32_t tolv_mmc_mp3_decodeHeader(uint32_t word, FrameHeader& header) {
     const Fields fields{word};
     if (fields.rateIndex() == kReservedRate) return TOLV_MP3DEC_BAD_SAMPLE_RATE;

@@ -48,6 +48,10 @@ bool tolv_mmc_mp3_headCheck(uint32_t word, int layer);
 /// The stricter test for finding a stream: also no reserved version, and no bit rate that the mode forbids.
 bool passesQuickCheck(uint32_t word);
 
+/// The bytes behind a header of the stream of `header` at the lowest bit rate in the table. Free format serves rates
+/// that the table lacks, and none below its lowest: a shorter free-format frame is chance.
+int shortestFrameLength(const FrameHeader& header);
+
 /// @return 0; -7 or -3 for a reserved sample rate or layer, with `header` unchanged.
 int32_t tolv_mmc_mp3_decodeHeader(uint32_t word, FrameHeader& header);
 

@@ -114,9 +114,10 @@ NUVOREL_API int32_t TOLV_MP3DecParseHeader(TOLV_MP3DecContext* handle, const uin
 ///
 /// Whatever the result, the next call's input starts `consumed` bytes further on. Junk is skipped, and so is a
 /// Layer III frame whose data began before the input did. Another stream may follow: its first header counts only
-/// when the next header stands where that frame ends, and its first frame comes with 3, 4 or 5. When the input holds
-/// 1442 bytes or more from that header but not the next one, the handle keeps the frame's first 8 bytes, counted as
-/// consumed, and the next input settles it. The CRC is not checked.
+/// when the next header stands where that frame ends, or in free format when a header of that stream follows within
+/// 1442 bytes, which sets how long its frames are; its first frame comes with 3, 4 or 5. A free-format stream with
+/// longer frames is skipped. When the input holds 1442 bytes or more from that header but not the next one, the handle
+/// keeps the frame's first 8 bytes, counted as consumed, and the next input settles it. The CRC is not checked.
 /// @return 0, 3, 4 or 5 with samples; -4 a frame was dropped; -6 no frame yet. -6 with nothing consumed means that the
 /// input is used up, and comes only for fewer than 1442 bytes.
 NUVOREL_API int32_t TOLV_MP3Decode(TOLV_MP3DecContext* handle, const uint8_t* input, int32_t length, void* output,
