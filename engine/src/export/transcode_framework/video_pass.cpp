@@ -17,16 +17,17 @@ namespace {
 
 constexpr uint32_t kLongestStampStep = 3000;
 constexpr uint32_t kDefaultFrameRate = 30;
+constexpr uint64_t kSecond = 1000;
 
 }  // namespace
 
 uint32_t VideoPass::run(VT_file_properties& request) {
     uint32_t result = prepare(request);
-    while (result == kSuccess && !ended_) {
+    while (result == kSuccess && !finished_) {
         result = pollEvents();
-        if (result == kSuccess) result = scene_ ? passSceneFrame() : passClipFrame();
+        if (result == kSuccess) result = advance();
     }
-    return result == kSuccess ? queueHeld(pictureEnd()) : result;
+    return result;
 }
 
 uint32_t VideoPass::prepare(VT_file_properties& request) {
@@ -46,7 +47,12 @@ uint32_t VideoPass::prepare(VT_file_properties& request) {
         return kOutOfMemory;
     }
     describeSource();
-    track_.setTargetFramerate(VtOutFileProperties.framerate, item_.End_time);
+    rate_ = std::max(VtOutFileProperties.framerate, 1U);
+    slots_ = std::max<uint32_t>(static_cast<uint32_t>((uint64_t{window()} * rate_ + kSecond / 2) / kSecond), 1);
+    // So that the track also serves the last slot that begins inside the window.
+    const uint32_t slot = static_cast<uint32_t>(kSecond / rate_);
+    trackEnd_ = item_.End_time > UINT32_MAX - slot ? UINT32_MAX : item_.End_time + slot;
+    track_.setTargetFramerate(rate_, trackEnd_);
     return kSuccess;
 }
 
@@ -85,12 +91,25 @@ uint32_t VideoPass::resumeTime() const {
     return item_.Start_time + (std::max(seconds, 1U) - 1) * 1000;
 }
 
+/// Does the next output frame's work: queues one sample of the held frame, or takes the next frame.
+uint32_t VideoPass::advance() {
+    if (holdEnd_) return queueSample();
+    if (!ended_) return scene_ ? passSceneFrame() : passClipFrame();
+    if (!heldStart_) {
+        finished_ = true;
+        return kSuccess;
+    }
+    holdEnd_ = pictureEnd();
+    return queueSample();
+}
+
 uint32_t VideoPass::passSceneFrame() {
     const auto size = static_cast<uint32_t>(outputFrameBytes());
     const uint32_t time = scene_->nextTime();
-    if (!acceptTime(time, size) || isHeldFrame(time)) return kSuccess;
+    if (!acceptTime(time, size) || !isShown(time)) return kSuccess;
     wy_memcpy(next_.data(), scene_->frameAt(time), static_cast<int32_t>(size));
-    return show(time);
+    follow(time);
+    return kSuccess;
 }
 
 uint32_t VideoPass::passClipFrame() {
@@ -112,17 +131,18 @@ uint32_t VideoPass::passClipFrame() {
     }
 
     noteNewestFrame();
-    if (!acceptTime(decoded.time(), decoded.size()) || isHeldFrame(newestFrameTime_)) return kSuccess;
+    if (!acceptTime(decoded.time(), decoded.size()) || !isShown(newestFrameTime_)) return kSuccess;
     if (decoded.size() == 0 || !convert(decoded.data())) return kEncodeFailed;
     decoded.release();  // the encoder's queue may keep us waiting
-    return show(newestFrameTime_);
+    follow(newestFrameTime_);
+    return kSuccess;
 }
 
 void VideoPass::noteNewestFrame() {
     uint32_t time = 0;
     track_.getLastDecodedTimeStamp(&time);
     // A track that is holding its last frame reports the end time instead.
-    if (time != item_.End_time) newestFrameTime_ = std::max(newestFrameTime_, time);
+    if (time != trackEnd_) newestFrameTime_ = std::max(newestFrameTime_, time);
 }
 
 bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
@@ -146,8 +166,18 @@ bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
     printf_wy("TimeStamp : previous stamp= %d, current stamp = %d \n", lastTime_.value_or(0), time);
     printf_wy("decoding succeeded.");
     lastTime_ = time;
-    ended_ = uint64_t{time} + 1000 / source_.frameRate >= item_.End_time;
     return true;
+}
+
+/// @return whether the frame of `ownTime` begins an output frame: it is newer than the held one and begins in a later
+/// slot. One that begins past the window ends the item's pictures.
+bool VideoPass::isShown(uint32_t ownTime) {
+    const uint32_t slot = slotAt(placeOf(ownTime));
+    if (slot >= slots_) {
+        ended_ = true;
+        return false;
+    }
+    return !heldStart_ || (ownTime > heldOwnTime_ && slot > slotAt(*heldStart_));
 }
 
 bool VideoPass::convert(uint8_t* decoded) {
@@ -169,47 +199,69 @@ bool VideoPass::convert(uint8_t* decoded) {
                            HWPP_FOURCC_NV12, 0, &geometry) != 0;
 }
 
-/// @return whether the frame of `ownTime` is the held one again, or one that is due no later: it is not shown.
-bool VideoPass::isHeldFrame(uint32_t ownTime) const {
-    return heldStart_ && std::max(ownTime, item_.Start_time) - item_.Start_time <= *heldStart_;
-}
-
-/// Ends the held frame where the next one, in next_ and of `ownTime`, begins, and holds that one instead.
-uint32_t VideoPass::show(uint32_t ownTime) {
-    const uint32_t start = heldStart_ ? std::max(ownTime, item_.Start_time) - item_.Start_time : 0;
-    if (const uint32_t result = queueHeld(start); result != kSuccess) return result;
-    std::swap(frame_, next_);
-    heldStart_ = start;
-    return kSuccess;
-}
-
-/// Queues the held frame, shown up to `end`, as one sample for each slot of the output's rate that ends in that time.
-uint32_t VideoPass::queueHeld(uint32_t end) {
-    if (!heldStart_) return kSuccess;
-    const uint32_t start = *std::exchange(heldStart_, std::nullopt);
-    // Due at or after the item's end, it is not shown: the frame before lasts to the end.
-    if (end <= start) return kSuccess;
-    const uint64_t rate = std::max(VtOutFileProperties.framerate, 1U);
-    const auto slotsBy = [rate](uint64_t time) { return (time * rate + 500) / 1000; };
-    const uint32_t span = end - start;
-    const auto samples = static_cast<uint32_t>(std::clamp<uint64_t>(slotsBy(end) - slotsBy(start), 1, span));
-    for (uint32_t k = 1; k <= samples; ++k) {
-        const auto stamp = static_cast<uint32_t>(start + uint64_t{span} * k / samples);
-        if (const uint32_t result = encode(stamp, start + item_.Start_time); result != kSuccess) return result;
+/// Makes the frame in next_, of `ownTime`, the one that follows the held frame; the item's first is held at once.
+void VideoPass::follow(uint32_t ownTime) {
+    if (heldStart_) {
+        holdEnd_ = placeOf(ownTime);
+        nextOwnTime_ = ownTime;
+        nextWaits_ = true;
+        return;
     }
+    std::swap(frame_, next_);
+    heldStart_ = 0;
+    heldOwnTime_ = ownTime;
+}
+
+/// Queues the held frame for one slot: to the slot's end, or to the hold's end when that comes within the next slot.
+/// After the hold's last slot the frame that follows is held instead.
+uint32_t VideoPass::queueSample() {
+    const uint32_t slot = slotAt(lastStamp_);
+    const uint32_t end = slotAt(*holdEnd_) <= slot + 1 ? *holdEnd_ : slotStart(slot + 1);
+    if (const uint32_t result = encode(end); result != kSuccess) return result;
+    if (lastStamp_ < *holdEnd_) return kSuccess;
+
+    holdEnd_.reset();
+    if (!std::exchange(nextWaits_, false)) {
+        finished_ = true;
+        return kSuccess;
+    }
+    std::swap(frame_, next_);
+    heldStart_ = lastStamp_;
+    heldOwnTime_ = nextOwnTime_;
     return kSuccess;
 }
 
 /// @return where the item's last frame ends: at the item's end, unless the clip broke off before it; then the frame
-/// lasts one slot of the output's rate.
+/// lasts to the end of its slot.
 uint32_t VideoPass::pictureEnd() const {
-    if (!brokeOff_) return item_.End_time - std::min(item_.Start_time, item_.End_time);
-    return heldStart_ ? *heldStart_ + 1000 / std::max(VtOutFileProperties.framerate, 1U) : lastStamp_;
+    const uint32_t slot = slotAt(*heldStart_);
+    return !brokeOff_ || slot + 1 >= slots_ ? window() : slotStart(slot + 1);
 }
 
-uint32_t VideoPass::encode(uint32_t stamp, uint32_t ownTime) {
+uint32_t VideoPass::window() const {
+    return item_.End_time - std::min(item_.Start_time, item_.End_time);
+}
+
+uint32_t VideoPass::slotStart(uint32_t slot) const {
+    return static_cast<uint32_t>(uint64_t{slot} * kSecond / rate_);
+}
+
+/// @return the slot in which `time`, from the item's start, lies: slots_ at or past the last one's end.
+uint32_t VideoPass::slotAt(uint32_t time) const {
+    if (time >= window()) return slots_;
+    // The last slot whose start, rounded down to a millisecond, is not after the time.
+    const uint64_t slot = ((uint64_t{time} + 1) * rate_ + kSecond - 1) / kSecond - 1;
+    return static_cast<uint32_t>(std::min<uint64_t>(slot, slots_));
+}
+
+/// @return where a frame of `ownTime` in the source lies in the item.
+uint32_t VideoPass::placeOf(uint32_t ownTime) const {
+    return std::max(ownTime, item_.Start_time) - item_.Start_time;
+}
+
+uint32_t VideoPass::encode(uint32_t stamp) {
     const uint32_t step = stamp - lastStamp_;
-    printf_wy("cumulative_TimeStamp is %d, time_stamp %d, start_time %d", stamp, ownTime, item_.Start_time);
+    printf_wy("cumulative_TimeStamp is %d, time_stamp %d, start_time %d", stamp, heldOwnTime_, item_.Start_time);
     printf_wy("TimeStamp is %d", step);
     if (step > kLongestStampStep) {
         printf_wy(
