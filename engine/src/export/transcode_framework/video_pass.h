@@ -14,12 +14,13 @@ namespace nuvorel {
 /// Takes one item's frames from the context's element track, which is open and has a seek to the item's start armed,
 /// and queues them to the encoder, as NV12 at the output size and stamped with their place on the time line.
 ///
-/// The item's window is cut into slots of the output's rate, and each slot gives one output frame, so that the film
-/// has the rate that was asked for. A frame is shown from its own time in the source, the item's first from the
-/// item's place, until the next frame shown begins; a slot in which no frame begins shows the frame before again. Of
-/// the frames that begin in one slot only the first is shown, which the track's choice of frames makes the only one
-/// it gives. A sample is shown from the stamp before it to its own, so each frame waits until the next is known, and
-/// nothing is shown past the window's end.
+/// The item's window gives one output frame for each step of the output's rate, so that the film has the rate that
+/// was asked for. A frame is shown from its own time in the source, the item's first from the item's place, until the
+/// next frame shown begins, so that no picture comes before its sound; nothing is shown past the window's end. Each
+/// frame begins the output frame whose time is the nearest to its own, so that a change on an output frame's time
+/// keeps its place; of several frames that would begin one output frame the latest is shown, so that no picture is
+/// shown again while a newer one is due; a frame that lasts over several output frames is held over them. A sample is
+/// shown from the stamp before it to its own, so a frame waits until the next one is known.
 ///
 /// Each call of the loop does one output frame's work, and the events are polled before each, holding included.
 class VideoPass {
@@ -35,6 +36,16 @@ public:
     uint32_t playedTime() const { return lastStamp_; }
 
 private:
+    /// A converted frame and where it goes.
+    struct Frame {
+        HeapArray<char> picture;
+        bool present = false;
+        uint32_t ownTime = 0;    // in the source
+        uint32_t start = 0;      // from the item's start
+        uint32_t slot = 0;       // the output frame that it begins
+        uint32_t firstTime = 0;  // of the first frame that came for that output frame
+    };
+
     uint32_t prepare(VT_file_properties& request);
     void describeSource();
     uint32_t pollEvents();
@@ -42,42 +53,40 @@ private:
     uint32_t advance();
     uint32_t passSceneFrame();
     uint32_t passClipFrame();
-    void noteNewestFrame();
     bool acceptTime(uint32_t time, uint32_t size);
-    bool isShown(uint32_t ownTime);
-    bool convert(uint8_t* decoded);
-    void follow(uint32_t ownTime);
+    template <class Fill>
+    uint32_t place(uint32_t ownTime, Fill fill);
+    bool convert(uint8_t* decoded, char* picture);
+    void beginHold(uint32_t end, uint32_t endSlot);
     uint32_t queueSample();
-    uint32_t pictureEnd() const;
     uint32_t encode(uint32_t stamp);
 
     uint32_t window() const;
-    uint32_t slotStart(uint32_t slot) const;
-    uint32_t slotAt(uint32_t time) const;
-    uint32_t placeOf(uint32_t ownTime) const;
+    uint32_t slotTime(uint32_t slot) const;
+    uint32_t dueSlot(uint32_t start) const;
 
     const sElement& item_;
     WY_ContextInfo& context_;
     iKrTrack& track_;
     std::optional<SoundScene> scene_;
     KrVideoMediaInfo source_{};
-    HeapArray<char> frame_;  // the held frame, shown from heldStart_
-    HeapArray<char> next_;   // the frame that follows it from holdEnd_, once that is known
-    uint32_t rate_ = 1;      // of the output, in frames per second
-    uint32_t slots_ = 1;     // in the item's window
-    uint32_t trackEnd_ = 0;  // where the track's slots end
+    bool isVideo_ = false;  // a still's track has no video info
+    uint32_t rate_ = 1;     // of the output, in frames per second
+    uint32_t slots_ = 1;    // the output frames of the item's window
 
-    std::optional<uint32_t> heldStart_;  // from the item's start
-    uint32_t heldOwnTime_ = 0;           // in the source
-    std::optional<uint32_t> holdEnd_;    // where the held frame ends, once the next is known or the pictures ended
-    bool nextWaits_ = false;             // in next_, from holdEnd_
-    uint32_t nextOwnTime_ = 0;
+    Frame held_;       // being queued
+    Frame candidate_;  // the latest frame for its output frame so far
+    Frame
+        waiting_;  // for a later one, so the candidate is shown; it becomes the candidate once the held frame is queued
 
-    uint32_t gridOrigin_ = item_.Start_time;           // the time that the track counts its frames from
-    std::optional<uint32_t> lastTime_;                 // of the last frame taken, in the source
-    uint32_t newestFrameTime_ = 0;                     // the own time of the latest frame decoded
+    uint32_t holdEnd_ = 0;        // where the held frame's samples end
+    uint32_t samplesLeft_ = 0;    // of the held frame up to there
+    uint32_t firstUnqueued_ = 0;  // output frame
+
+    uint32_t seekTime_ = item_.Start_time;             // where the track reads from after a change of format
+    std::optional<uint32_t> newestTime_;               // of the latest frame decoded, in the source
     uint32_t lastStamp_ = 0;                           // of the last frame queued, from the item's start
-    bool catchingUp_ = false;                          // after a pause, while frames already queued come again
+    bool catchingUp_ = false;                          // while frames already taken come again
     bool ended_ = item_.Start_time >= item_.End_time;  // no further frame is to be taken
     bool brokeOff_ = false;                            // before the item's end
     bool finished_ = false;                            // and all is queued
