@@ -181,7 +181,7 @@ uint32_t VideoPass::place(uint32_t ownTime, Fill fill) {
     if (!held_.present) {
         target = &held_;
     } else if (slot <= held_.slot) {
-        return kSuccess;  // it would begin an output frame of the item's first, which is shown from the item's place
+        return kSuccess;  // it would begin the item's first output frame, which the first frame begins
     } else if (candidate_.present && slot != candidate_.slot) {
         target = &waiting_;
     }
@@ -189,8 +189,9 @@ uint32_t VideoPass::place(uint32_t ownTime, Fill fill) {
     if (!target->present || target->slot != slot) target->firstTime = ownTime;
     target->present = true;
     target->ownTime = ownTime;
+    // The item's first frame begins its first output frame, at the item's place.
     target->start = target == &held_ ? 0 : start;
-    target->slot = slot;
+    target->slot = target == &held_ ? 0 : slot;
     // The candidate is the latest frame for its output frame: the held one lasts until it begins.
     if (target == &waiting_) beginHold(candidate_.start, candidate_.slot);
     return kSuccess;
