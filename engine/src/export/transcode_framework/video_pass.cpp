@@ -144,11 +144,12 @@ bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
             kSuccess, size, item_.Start_time);
         return false;
     }
-    // After a pause or a change of format the frames already taken come again.
-    if (catchingUp_ && newestTime_ && time <= *newestTime_) return false;
+    // After a pause or a change of format the frames already taken come again. A frame of the same time as the one
+    // before adds nothing.
+    if (newestTime_ && (catchingUp_ || time == *newestTime_) && time <= *newestTime_) return false;
     catchingUp_ = false;
 
-    if (newestTime_ && time <= *newestTime_) {
+    if (newestTime_ && time < *newestTime_) {
         printf_wy(
             "something fishy incase of webm file so exit and export whatever until now outBufSize %d retVal2 is %d \n",
             size, kSuccess);
