@@ -164,7 +164,7 @@ bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
 }
 
 /// Gives the frame of `ownTime` its place: the item's first is held at once; a later one waits as the candidate for
-/// the output frame nearest its time, until a later frame shows whether it is the latest for that one.
+/// the output frame that it is due at, until a later frame shows whether it is the latest for that one.
 /// `fill(picture)` converts it into a buffer. @return 1; 19 the conversion failed.
 template <class Fill>
 uint32_t VideoPass::place(uint32_t ownTime, Fill fill) {

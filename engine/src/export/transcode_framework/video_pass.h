@@ -17,10 +17,11 @@ namespace nuvorel {
 /// The item's window gives one output frame for each step of the output's rate, so that the film has the rate that
 /// was asked for. A frame is shown from its own time in the source, the item's first from the item's place, until the
 /// next frame shown begins, so that no picture comes before its sound; nothing is shown past the window's end. Each
-/// frame begins the output frame whose time is the nearest to its own, so that a change on an output frame's time
-/// keeps its place; of several frames that would begin one output frame the latest is shown, so that no picture is
-/// shown again while a newer one is due; a frame that lasts over several output frames is held over them. A sample is
-/// shown from the stamp before it to its own, so a frame waits until the next one is known.
+/// output frame shows the latest frame that begins no later than a quarter of a frame after the output frame's time,
+/// so that no picture is shown again while a newer one is due, and a change just after an output frame's time still
+/// comes with it. Frames that would begin the same output frame before that one are left out, which happens only
+/// where the source is faster than the output; a frame that lasts over several output frames is held over them. A
+/// sample is shown from the stamp before it to its own, so a frame waits until the next one is known.
 ///
 /// Each call of the loop does one output frame's work, and the events are polled before each, holding included.
 class VideoPass {
