@@ -7,7 +7,8 @@
 #include <utility>
 
 const char* const kUsage = R"(Usage: nuvorel-export [OPTION...] -o OUT CLIP[@START-END]...
-Exports the clips, one after another, to an MP4 or 3GP file. Times are in milliseconds; the default is the whole clip.
+Exports the clips, one after another, to an MP4 or 3GP file. Times are in milliseconds; the default is the whole clip,
+which ends where its own samples end (its last frame, or its last sound without video) when its header claims more.
 
   -o OUT              the file to write
   --size WxH          the picture's size, with even sides and up to about 1920x1440 (default 1280x720)

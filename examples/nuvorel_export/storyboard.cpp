@@ -1,9 +1,14 @@
 #include "storyboard.h"
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "nuvorel/iKrSbUtil.h"
+#include "nuvorel/platform/media/MediaBuffer.h"
+#include "nuvorel/platform/media/MediaExtractor.h"
+#include "nuvorel/platform/media/MetaData.h"
 #include "nuvorel/wys_util.h"
 
 namespace {
@@ -11,14 +16,70 @@ namespace {
 /// For a photograph without a recording, and for a file that cannot be probed, which the export will then refuse.
 constexpr uint32_t kDefaultLength = 5000;
 
+/// Where a seek goes when the file does not say how long it is: past the end of any clip. In microseconds.
+constexpr int64_t kPastAnyEnd = int64_t{1} << 40;
+constexpr int64_t kSecond = 1'000'000;
+
+/// @return where the samples of the clip's first video stream end, or of its first sound without one, in
+/// milliseconds, by the sample table or index: the last sample's time and the step to it from the one before, which
+/// may be more than a short last sample lasts. A header may claim far more.
+/// Only the samples near the end are read. Nothing when the file cannot be read so.
+std::optional<uint32_t> samplesEnd(const std::string& path) {
+    using namespace android;
+    DataSource::RegisterDefaultSniffers();
+    const sp<DataSource> file = DataSource::CreateFromURI(path.c_str());
+    const sp<MediaExtractor> extractor = file ? MediaExtractor::Create(file) : sp<MediaExtractor>();
+    std::optional<size_t> chosen;
+    for (size_t index = 0; extractor && index < extractor->countTracks(); ++index) {
+        const sp<MetaData> format = extractor->getTrackMetaData(index);
+        const std::string_view type = format ? format->cStringOr(kKeyMIMEType, "") : "";
+        if (type.starts_with("video/")) {
+            chosen = index;
+            break;
+        }
+        if (!chosen && type.starts_with("audio/")) chosen = index;
+    }
+    if (!chosen) return std::nullopt;
+    const sp<MetaData> format = extractor->getTrackMetaData(*chosen);
+    const sp<MediaSource> samples = extractor->getTrack(*chosen);
+    if (!samples || samples->start() != OK) return std::nullopt;
+
+    // A second before the end that the header claims: where the header is right, the last samples are several.
+    const int64_t claimed = format->int64Or(kKeyDuration, kPastAnyEnd);
+    MediaSource::ReadOptions nearTheEnd;
+    nearTheEnd.setSeekTo(std::max<int64_t>(claimed - kSecond, 0), MediaSource::ReadOptions::SEEK_PREVIOUS_SYNC);
+    // The two latest times: the last sample is taken to last as long as the one before it.
+    std::optional<int64_t> last;
+    std::optional<int64_t> beforeLast;
+    MediaBuffer* sample = nullptr;
+    for (const MediaSource::ReadOptions* options = &nearTheEnd; samples->read(&sample, options) == OK;
+         options = nullptr) {
+        const int64_t time = sample->meta_data()->int64Or(kKeyTime, 0);
+        sample->release();
+        if (last && time <= *last) {
+            if (time < *last) beforeLast = std::max(beforeLast.value_or(time), time);
+            continue;
+        }
+        beforeLast = last;
+        last = time;
+    }
+    samples->stop();
+    if (!last) return std::nullopt;
+    const int64_t end = *last + (beforeLast ? *last - *beforeLast : 0);
+    return static_cast<uint32_t>(std::min<int64_t>((end + 999) / 1000, UINT32_MAX));
+}
+
+/// @return the header's length, unless the samples end before it.
 uint32_t lengthOf(const std::string& path) {
     KrMediaInfo info{};
     if (iKrSbUtil* utility = iKrSbUtil::getObject()) {
         utility->getFileInfo(path.c_str(), &info);
         iKrSbUtil::delObject(utility);
     }
-    if (info.video.duration != 0) return info.video.duration;
-    return info.audio.duration != 0 ? info.audio.duration : kDefaultLength;
+    const uint32_t claimed = info.video.duration != 0 ? info.video.duration : info.audio.duration;
+    const std::optional<uint32_t> end = samplesEnd(path);
+    if (end && *end != 0 && (claimed == 0 || *end < claimed)) return *end;
+    return claimed != 0 ? claimed : kDefaultLength;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <functional>
 #include <future>
 #include <random>
@@ -58,19 +59,23 @@ TEST_F(Control, PausesChangeNoFrame) {
     const auto contents = [this] {
         return std::tuple(probe(output_, "v", "packet=pts"), decodeVideo(output_), decodeAudio(output_));
     };
-    ASSERT_EQ(edit(items), kSuccess);
-    const auto unpaused = contents();
-
-    for (const std::string_view line : {kVideoFrame, kAudioFrame}) {
-        const AtLogLine pauses(line, [](int count) {
-            if (count % 23 != 1) return;
-            for (const MM_EVENT event :
-                 {MM_EXPORT_RESUME, MM_EXPORT_PAUSE, MM_EXPORT_PAUSE, MM_AUTOEDIT_STOP, MM_EXPORT_RESUME}) {
-                post(event);
-            }
-        });
+    // Output rates that leave frames out of the faster sources, and one that does not.
+    for (const uint32_t framesPerSecond : {30U, 25U}) {
+        request_.framerate = framesPerSecond;
         ASSERT_EQ(edit(items), kSuccess);
-        EXPECT_TRUE(contents() == unpaused) << line;
+        const auto unpaused = contents();
+
+        for (const std::string_view line : {kVideoFrame, kAudioFrame}) {
+            const AtLogLine pauses(line, [](int count) {
+                if (count % 23 != 1) return;
+                for (const MM_EVENT event :
+                     {MM_EXPORT_RESUME, MM_EXPORT_PAUSE, MM_EXPORT_PAUSE, MM_AUTOEDIT_STOP, MM_EXPORT_RESUME}) {
+                    post(event);
+                }
+            });
+            ASSERT_EQ(edit(items), kSuccess);
+            EXPECT_TRUE(contents() == unpaused) << line << " at " << framesPerSecond << " frames a second";
+        }
     }
 }
 
@@ -138,6 +143,30 @@ TEST_F(Control, AStopAtAnyMomentLeavesAWholeFileOrNone) {
     EXPECT_GT(stopped, 0);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_EQ(edit(items), kSuccess);
+}
+
+TEST_F(Control, AStopWhileAFrameIsHeldIsHeardAtOnce) {
+    const std::string clip = makeClipWithAnHoursGap("gap.mp4");
+    std::jthread stopper;
+    std::chrono::steady_clock::duration waited{};
+    uint32_t result = 0;
+    {
+        // Well into the hold of the fifth frame, which lasts an hour.
+        const AtLogLine stop(kVideoFrame, [&](int count) {
+            if (count != 100) return;
+            stopper = std::jthread([&] {
+                const auto called = std::chrono::steady_clock::now();
+                VT_end_av_transcoding();
+                waited = std::chrono::steady_clock::now() - called;
+            });
+        });
+        result = edit({{clip, 0, 3'602'000}});
+    }
+    stopper = {};
+    EXPECT_EQ(result, kStopped);
+    EXPECT_FALSE(fileExists(output_));
+    // A stop heard only at the end of the hold would wait for over 100,000 frames.
+    EXPECT_LT(waited, std::chrono::seconds(1));
 }
 
 TEST_F(Control, AStopWithNoExportReturnsWhateverTheApplicationWroteToTheEndFlag) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <bit>
 #include <filesystem>
 
 #include "export_fixture.h"
@@ -248,6 +250,54 @@ TEST(Example, StopsCleanlyOnAnInterrupt) {
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_THAT(result.err, HasSubstr("(result 28)"));
     EXPECT_FALSE(fileExists(output));
+}
+
+TEST(Example, StopsAtOnceOnAnInterruptWhileAFrameIsHeld) {
+    const std::string clip = makeClipWithAnHoursGap("gap.mp4");
+    const std::string output = scratchPath("out.mp4");
+    // The whole clip lasts an hour, nearly all of it its fifth frame. Five seconds after the interrupt it is killed.
+    // At this size holding a frame for an hour takes minutes.
+    const CommandResult result = example("--size 1280x720 -o " + output + " " + clip + " & while [ ! -e " + output +
+                                         " ] && kill -0 $!; do sleep 0.02; done; sleep 0.3; pid=$!; kill -INT $pid; " +
+                                         "(sleep 5; kill -KILL $pid 2>/dev/null) & wait $pid");
+    EXPECT_EQ(result.exitCode, 130) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("(result 28)"));
+    EXPECT_FALSE(fileExists(output));
+}
+
+/// Overwrites the field of `size` bytes that begins `offset` bytes after each `tag` in `bytes`, little-endian or
+/// big-endian.
+void overwriteAfter(Bytes& bytes, std::string_view tag, size_t offset, uint64_t value, size_t size, bool little) {
+    const Bytes pattern(tag.begin(), tag.end());
+    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), pattern.begin(), pattern.end())) != bytes.end();
+         ++at) {
+        const auto field = static_cast<size_t>(at - bytes.begin()) + offset;
+        ASSERT_LE(field + size, bytes.size());
+        for (size_t i = 0; i < size; ++i) {
+            bytes[field + (little ? i : size - 1 - i)] = static_cast<uint8_t>(value >> (8 * i));
+        }
+    }
+}
+
+TEST(Example, EndsAWholeClipWhereItsSamplesEndWhateverItsHeaderClaims) {
+    const std::string second = "-f lavfi -i testsrc2=s=64x48:r=30:d=1 -f lavfi -i sine=d=1 ";
+    Bytes avi = readFile(makeMedia("one.avi", second + "-c:v mpeg4 -c:a libmp3lame"));
+    // The main header's count of frames and each stream header's length: 882,552 s at 30 frames a second.
+    overwriteAfter(avi, "avih", 8 + 16, 26'476'560, 4, true);
+    overwriteAfter(avi, "strh", 8 + 32, 26'476'560, 4, true);
+    Bytes mkv = readFile(makeMedia("one.mkv", second));
+    // The segment's duration, a float of 8 bytes in milliseconds: 270,491 s.
+    overwriteAfter(mkv, "\x44\x89\x88", 3, std::bit_cast<uint64_t>(270'491'000.0), 8, false);
+
+    const std::string output = scratchPath("out.mp4");
+    for (const std::string& clip : {scratchFile("claims.avi", avi), scratchFile("claims.mkv", mkv)}) {
+        SCOPED_TRACE(clip);
+        ASSERT_GT(probeNumbers(clip, "v", "format=duration").at(0), 270'000);
+        const CommandResult result = example("--size 64x48 -o " + output + " " + clip + " & pid=$!; (sleep 20; kill " +
+                                             "-KILL $pid 2>/dev/null) & wait $pid");
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 1, 0.05);
+    }
 }
 
 }  // namespace

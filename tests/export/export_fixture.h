@@ -34,6 +34,13 @@ inline std::string makeSmallClip(const std::string& name, double seconds, int ra
         name, format("-f lavfi -i testsrc2=s=64x48:r=%d:d=%f -f lavfi -i sine=440:d=%f -g 10", rate, seconds, seconds));
 }
 
+/// A moving 64x48 picture whose frames after the fifth come an hour later, with two seconds of sound.
+inline std::string makeClipWithAnHoursGap(const std::string& name) {
+    return makeMedia(name,
+                     "-f lavfi -i testsrc2=s=64x48:r=30:d=2 -f lavfi -i sine=d=2 "
+                     "-vf \"setpts='PTS+gte(N\\,5)*3600/TB'\" -fps_mode passthrough -g 10");
+}
+
 /// ffprobe's value of one entry for each packet, frame or stream.
 inline std::vector<double> probeNumbers(const std::string& path, const std::string& streams, const std::string& entry) {
     std::vector<double> numbers;

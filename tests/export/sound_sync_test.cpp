@@ -139,13 +139,17 @@ TEST_P(SoundSyncOverItems, HoldsInEveryTrimmedItemOfMixedRates) {
     request_.framerate = GetParam().framesPerSecond;
     request_.acodec_type = GetParam().codec;
     ASSERT_EQ(edit(items), kSuccess);
-    // The clips' rate is 30.
-    expectInStep(output_, beats, request_.framerate < 30 ? skippedFrameLateness(request_.framerate) : kInStep);
+    // The clips' rate is 30. Below it, each flash is within half an output frame of its click, or one frame of the
+    // clip when that is longer: the frame that begins the flash may be left out, and a frame is not shown before its
+    // time.
+    const double late = std::max(0.5 / request_.framerate, 1.0 / 30) + kStampRounding;
+    expectInStep(output_, beats, request_.framerate < 30 ? late : kInStep);
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndCodecs, SoundSyncOverItems,
-                         ::testing::Values(Storyboard{15, VT_AUDIO_AAC}, Storyboard{30, VT_AUDIO_AAC},
-                                           Storyboard{15, VT_AUDIO_AMR_NB}, Storyboard{30, VT_AUDIO_AMR_NB}),
+                         ::testing::Values(Storyboard{15, VT_AUDIO_AAC}, Storyboard{25, VT_AUDIO_AAC},
+                                           Storyboard{30, VT_AUDIO_AAC}, Storyboard{15, VT_AUDIO_AMR_NB},
+                                           Storyboard{30, VT_AUDIO_AMR_NB}),
                          [](const auto& test) {
                              return format("%ufps%s", test.param.framesPerSecond,
                                            test.param.codec == VT_AUDIO_AAC ? "Aac" : "Amr");

@@ -17,16 +17,17 @@ namespace {
 
 constexpr uint32_t kLongestStampStep = 3000;
 constexpr uint32_t kDefaultFrameRate = 30;
+constexpr uint64_t kSecond = 1000;
 
 }  // namespace
 
 uint32_t VideoPass::run(VT_file_properties& request) {
     uint32_t result = prepare(request);
-    while (result == kSuccess && !ended_) {
+    while (result == kSuccess && !finished_) {
         result = pollEvents();
-        if (result == kSuccess) result = scene_ ? passSceneFrame() : passClipFrame();
+        if (result == kSuccess) result = advance();
     }
-    return result == kSuccess ? queueHeld(pictureEnd()) : result;
+    return result;
 }
 
 uint32_t VideoPass::prepare(VT_file_properties& request) {
@@ -35,23 +36,23 @@ uint32_t VideoPass::prepare(VT_file_properties& request) {
     }
     printf_wy("\n **  VT_OpElem: bitmap blending complete \n");
 
-    frame_ = HeapArray<char>::uninitialized(kFrameBufferBytes);
-    if (!frame_) {
-        printf_wy("Vt_Op_Elem: decodedFrame memory allocation failed\n");
-        return kOutOfMemory;
-    }
-    next_ = HeapArray<char>::uninitialized(kFrameBufferBytes);
-    if (!next_) {
-        printf_wy("Vt_Op_Elem: encodedFrame memory allocation failed\n");
-        return kOutOfMemory;
+    for (HeapArray<char>* buffer : {&held_.picture, &candidate_.picture, &waiting_.picture}) {
+        *buffer = HeapArray<char>::uninitialized(kFrameBufferBytes);
+        if (!*buffer) {
+            printf_wy(buffer == &held_.picture ? "Vt_Op_Elem: decodedFrame memory allocation failed\n"
+                                               : "Vt_Op_Elem: encodedFrame memory allocation failed\n");
+            return kOutOfMemory;
+        }
     }
     describeSource();
-    track_.setTargetFramerate(VtOutFileProperties.framerate, item_.End_time);
+    rate_ = std::max(VtOutFileProperties.framerate, 1U);
+    slots_ = std::max<uint32_t>(static_cast<uint32_t>((uint64_t{window()} * rate_ + kSecond / 2) / kSecond), 1);
     return kSuccess;
 }
 
 void VideoPass::describeSource() {
-    if (track_.getVideoInfo(&source_) == kSuccess) {
+    isVideo_ = track_.getVideoInfo(&source_) == kSuccess;
+    if (isVideo_) {
         context_.pFileWriterData->rotation = source_.videoOrientation;  // the player turns the picture, not we
     } else {
         printf_wy("outputWidth %d  outputHeight %d", VtOutFileProperties.outputWidth, VtOutFileProperties.outputHeight);
@@ -70,36 +71,53 @@ uint32_t VideoPass::pollEvents() {
     if (outcome == PollOutcome::kNotReopened) return kClipNotOpened;
     if (outcome == PollOutcome::kReopened) {
         describeSource();  // the file may have been replaced meanwhile
-        gridOrigin_ = reopenAt;
+        seekTime_ = reopenAt;
         catchingUp_ = true;
     }
     return encoderThreadResult();
 }
 
-// The track lays its grid of frames from the seek time, and which frame fills a slot depends on the slots before it. A
-// whole number of seconds into the item gives the same grid again, and a second's run-up the same frames. The run-up
-// must lie inside the stream, even when its last frame is being held.
+/// The frames come again from the newest one decoded, which lies inside the stream even when it is the last.
 uint32_t VideoPass::resumeTime() const {
-    const uint32_t reached = std::min(lastTime_.value_or(0), newestFrameTime_);
-    const uint32_t seconds = reached > item_.Start_time ? (reached - item_.Start_time) / 1000 : 0;
-    return item_.Start_time + (std::max(seconds, 1U) - 1) * 1000;
+    return newestTime_.value_or(item_.Start_time);
+}
+
+/// Does the next output frame's work: queues one sample of the held frame, or takes the next frame, or, at the end of
+/// the pictures, shows the frame still waiting and holds the last one to its end.
+uint32_t VideoPass::advance() {
+    if (samplesLeft_ != 0) return queueSample();
+    if (!ended_) return scene_ ? passSceneFrame() : passClipFrame();
+    if (candidate_.present) {
+        beginHold(candidate_.start, candidate_.slot);
+    } else if (held_.present) {
+        const bool cutShort = brokeOff_ && held_.slot + 1 < slots_;
+        beginHold(cutShort ? slotTime(held_.slot + 1) : window(), cutShort ? held_.slot + 1 : slots_);
+    } else {
+        finished_ = true;
+        return kSuccess;
+    }
+    return queueSample();
 }
 
 uint32_t VideoPass::passSceneFrame() {
     const auto size = static_cast<uint32_t>(outputFrameBytes());
     const uint32_t time = scene_->nextTime();
-    if (!acceptTime(time, size) || isHeldFrame(time)) return kSuccess;
-    wy_memcpy(next_.data(), scene_->frameAt(time), static_cast<int32_t>(size));
-    return show(time);
+    if (!acceptTime(time, size)) return kSuccess;
+    return place(time, [&](char* picture) {
+        wy_memcpy(picture, scene_->frameAt(time), static_cast<int32_t>(size));
+        return true;
+    });
 }
 
 uint32_t VideoPass::passClipFrame() {
     LentFrame decoded(track_);
-    const uint32_t result = decoded.generateAtTargetRate();
+    // A still's track gives no frames to a pass: outside a sound scene a photograph adds no video.
+    const uint32_t result = isVideo_ ? decoded.decode() : kBadArgument;
     if (result == kFormatChanged) {
         printf_wy("\n **  VT_OpElem: ReQuerying video \n");
         describeSource();
-        track_.setSeekMode(EXACT_FRAME, gridOrigin_);
+        track_.setSeekMode(EXACT_FRAME, seekTime_);
+        catchingUp_ = true;
         return kSuccess;
     }
     if (result != kSuccess) {
@@ -110,19 +128,13 @@ uint32_t VideoPass::passClipFrame() {
         }
         return result == kOutOfMemory ? kOutOfMemory : kSuccess;
     }
-
-    noteNewestFrame();
-    if (!acceptTime(decoded.time(), decoded.size()) || isHeldFrame(newestFrameTime_)) return kSuccess;
-    if (decoded.size() == 0 || !convert(decoded.data())) return kEncodeFailed;
-    decoded.release();  // the encoder's queue may keep us waiting
-    return show(newestFrameTime_);
-}
-
-void VideoPass::noteNewestFrame() {
-    uint32_t time = 0;
-    track_.getLastDecodedTimeStamp(&time);
-    // A track that is holding its last frame reports the end time instead.
-    if (time != item_.End_time) newestFrameTime_ = std::max(newestFrameTime_, time);
+    if (!acceptTime(decoded.time(), decoded.size())) return kSuccess;
+    // The encoder's queue may keep us waiting, so the frame goes back as soon as it is converted.
+    return place(decoded.time(), [&](char* picture) {
+        const bool converted = decoded.size() != 0 && convert(decoded.data(), picture);
+        decoded.release();
+        return converted;
+    });
 }
 
 bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
@@ -132,10 +144,12 @@ bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
             kSuccess, size, item_.Start_time);
         return false;
     }
-    if (catchingUp_ && lastTime_ && time <= *lastTime_) return false;
+    // After a pause or a change of format the frames already taken come again. A frame of the same time as the one
+    // before adds nothing.
+    if (newestTime_ && (catchingUp_ || time == *newestTime_) && time <= *newestTime_) return false;
     catchingUp_ = false;
 
-    if (time < lastTime_.value_or(0)) {
+    if (newestTime_ && time < *newestTime_) {
         printf_wy(
             "something fishy incase of webm file so exit and export whatever until now outBufSize %d retVal2 is %d \n",
             size, kSuccess);
@@ -143,14 +157,48 @@ bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
         ended_ = brokeOff_ = true;
         return false;
     }
-    printf_wy("TimeStamp : previous stamp= %d, current stamp = %d \n", lastTime_.value_or(0), time);
+    printf_wy("TimeStamp : previous stamp= %d, current stamp = %d \n", newestTime_.value_or(0), time);
     printf_wy("decoding succeeded.");
-    lastTime_ = time;
-    ended_ = uint64_t{time} + 1000 / source_.frameRate >= item_.End_time;
+    newestTime_ = time;
     return true;
 }
 
-bool VideoPass::convert(uint8_t* decoded) {
+/// Gives the frame of `ownTime` its place: the item's first is held at once; a later one waits as the candidate for
+/// the output frame that it is due at, until a later frame shows whether it is the latest for that one.
+/// `fill(picture)` converts it into a buffer. @return 1; 19 the conversion failed.
+template <class Fill>
+uint32_t VideoPass::place(uint32_t ownTime, Fill fill) {
+    const uint32_t start = std::max(ownTime, item_.Start_time) - item_.Start_time;
+    uint32_t slot = dueSlot(start);
+    // Times cut to whole milliseconds can put three frames of a source at twice the output's rate into one output
+    // frame, and leave out the two before the last. Frames an output frame apart never share one.
+    const Frame& latest = candidate_.present ? candidate_ : held_;
+    if (latest.present && slot == latest.slot && (uint64_t{ownTime - latest.firstTime} + 1) * rate_ >= kSecond) ++slot;
+    if (slot >= slots_) {
+        ended_ = true;  // no output frame is left that it could begin
+        return kSuccess;
+    }
+    Frame* target = &candidate_;
+    if (!held_.present) {
+        target = &held_;
+    } else if (slot <= held_.slot) {
+        return kSuccess;  // it would begin the item's first output frame, which the first frame begins
+    } else if (candidate_.present && slot != candidate_.slot) {
+        target = &waiting_;
+    }
+    if (!fill(target->picture.data())) return kEncodeFailed;
+    if (!target->present || target->slot != slot) target->firstTime = ownTime;
+    target->present = true;
+    target->ownTime = ownTime;
+    // The item's first frame begins its first output frame, at the item's place.
+    target->start = target == &held_ ? 0 : start;
+    target->slot = target == &held_ ? 0 : slot;
+    // The candidate is the latest frame for its output frame: the held one lasts until it begins.
+    if (target == &waiting_) beginHold(candidate_.start, candidate_.slot);
+    return kSuccess;
+}
+
+bool VideoPass::convert(uint8_t* decoded, char* picture) {
     const VT_out_file_properties& output = VtOutFileProperties;
     HwPPHandle surface = nullptr;
     track_.getHwPPHandle(&surface);
@@ -165,51 +213,54 @@ bool VideoPass::convert(uint8_t* decoded) {
         static_cast<int32_t>(source_.cropInfo.mCropWidth), static_cast<int32_t>(source_.cropInfo.mCropHeight),
     };
     return WyHwPostProcess != nullptr &&
-           WyHwPostProcess(&surface, reinterpret_cast<char*>(decoded), next_.data(), 0, fourccOf(source_.colorFormat),
+           WyHwPostProcess(&surface, reinterpret_cast<char*>(decoded), picture, 0, fourccOf(source_.colorFormat),
                            HWPP_FOURCC_NV12, 0, &geometry) != 0;
 }
 
-/// @return whether the frame of `ownTime` is the held one again, or one that is due no later: it is not shown.
-bool VideoPass::isHeldFrame(uint32_t ownTime) const {
-    return heldStart_ && std::max(ownTime, item_.Start_time) - item_.Start_time <= *heldStart_;
+/// The held frame lasts to `end`, where the output frame `endSlot` begins, one sample for each output frame between.
+void VideoPass::beginHold(uint32_t end, uint32_t endSlot) {
+    holdEnd_ = end;
+    samplesLeft_ = endSlot - std::min(endSlot - 1, firstUnqueued_);
 }
 
-/// Ends the held frame where the next one, in next_ and of `ownTime`, begins, and holds that one instead.
-uint32_t VideoPass::show(uint32_t ownTime) {
-    const uint32_t start = heldStart_ ? std::max(ownTime, item_.Start_time) - item_.Start_time : 0;
-    if (const uint32_t result = queueHeld(start); result != kSuccess) return result;
-    std::swap(frame_, next_);
-    heldStart_ = start;
+/// Queues one sample of the held frame. The hold is cut into equal parts, so that a frame that begins just before an
+/// output frame's time does not give a sample of a millisecond or two. After its last the candidate is held instead,
+/// and the frame that waited becomes the candidate.
+uint32_t VideoPass::queueSample() {
+    const uint32_t stamp = lastStamp_ + (holdEnd_ - lastStamp_) / samplesLeft_;
+    if (const uint32_t result = encode(stamp); result != kSuccess) return result;
+    ++firstUnqueued_;
+    if (--samplesLeft_ != 0) return kSuccess;
+
+    std::swap(held_, candidate_);
+    std::swap(candidate_, waiting_);
+    waiting_.present = false;
+    if (!held_.present) finished_ = true;  // the last hold
     return kSuccess;
 }
 
-/// Queues the held frame, shown up to `end`, as one sample for each slot of the output's rate that ends in that time.
-uint32_t VideoPass::queueHeld(uint32_t end) {
-    if (!heldStart_) return kSuccess;
-    const uint32_t start = *std::exchange(heldStart_, std::nullopt);
-    // Due at or after the item's end, it is not shown: the frame before lasts to the end.
-    if (end <= start) return kSuccess;
-    const uint64_t rate = std::max(VtOutFileProperties.framerate, 1U);
-    const auto slotsBy = [rate](uint64_t time) { return (time * rate + 500) / 1000; };
-    const uint32_t span = end - start;
-    const auto samples = static_cast<uint32_t>(std::clamp<uint64_t>(slotsBy(end) - slotsBy(start), 1, span));
-    for (uint32_t k = 1; k <= samples; ++k) {
-        const auto stamp = static_cast<uint32_t>(start + uint64_t{span} * k / samples);
-        if (const uint32_t result = encode(stamp, start + item_.Start_time); result != kSuccess) return result;
-    }
-    return kSuccess;
+uint32_t VideoPass::window() const {
+    return item_.End_time - std::min(item_.Start_time, item_.End_time);
 }
 
-/// @return where the item's last frame ends: at the item's end, unless the clip broke off before it; then the frame
-/// lasts one slot of the output's rate.
-uint32_t VideoPass::pictureEnd() const {
-    if (!brokeOff_) return item_.End_time - std::min(item_.Start_time, item_.End_time);
-    return heldStart_ ? *heldStart_ + 1000 / std::max(VtOutFileProperties.framerate, 1U) : lastStamp_;
+uint32_t VideoPass::slotTime(uint32_t slot) const {
+    return static_cast<uint32_t>(uint64_t{slot} * kSecond / rate_);
 }
 
-uint32_t VideoPass::encode(uint32_t stamp, uint32_t ownTime) {
+/// @return the first output frame whose time, plus a quarter of a frame, is not before `start`, from the item's start.
+/// A frame that begins a little after an output frame's time, as a source slightly slower than the output drifts, is
+/// still shown there. The quarter keeps the decision away from the frames of a source at the output's rate, or at a
+/// whole multiple of it, whose times are cut to whole milliseconds as the output frames' are.
+uint32_t VideoPass::dueSlot(uint32_t start) const {
+    constexpr uint64_t kQuarter = kSecond / 4;
+    const uint64_t scaled = uint64_t{start} * rate_;
+    const uint64_t slot = scaled <= kQuarter ? 0 : (scaled - kQuarter + kSecond - 1) / kSecond;
+    return static_cast<uint32_t>(std::min<uint64_t>(slot, slots_));
+}
+
+uint32_t VideoPass::encode(uint32_t stamp) {
     const uint32_t step = stamp - lastStamp_;
-    printf_wy("cumulative_TimeStamp is %d, time_stamp %d, start_time %d", stamp, ownTime, item_.Start_time);
+    printf_wy("cumulative_TimeStamp is %d, time_stamp %d, start_time %d", stamp, held_.ownTime, item_.Start_time);
     printf_wy("TimeStamp is %d", step);
     if (step > kLongestStampStep) {
         printf_wy(
@@ -221,7 +272,7 @@ uint32_t VideoPass::encode(uint32_t stamp, uint32_t ownTime) {
 
     // The encoder thread drops a frame whose stamp does not advance. Once encoded, the frames that follow depend on it.
     if (const uint32_t place = stamp + total_video_time_elapsed; place > lastQueuedStamp) {
-        const uint32_t result = VT_Encode_Video_Frame(frame_.data(), nullptr, nullptr, &context_, place);
+        const uint32_t result = VT_Encode_Video_Frame(held_.picture.data(), nullptr, nullptr, &context_, place);
         if (result != kSuccess) {
             printf_wy("==== VT_Op_Elm Failed Line %d \t Ret=%d=== \n", __LINE__, result);
             return kEncodeFailed;

@@ -14,9 +14,16 @@ namespace nuvorel {
 /// Takes one item's frames from the context's element track, which is open and has a seek to the item's start armed,
 /// and queues them to the encoder, as NV12 at the output size and stamped with their place on the time line.
 ///
-/// A sample is shown from the stamp before it to its own, so each frame waits for the next: it is shown from its own
-/// time in the source to the next frame's, and the item's first from the item's place. A frame that lasts over several
-/// slots of the output's rate becomes as many samples, which share its time.
+/// The item's window gives one output frame for each step of the output's rate, so that the film has the rate that
+/// was asked for. A frame is shown from its own time in the source, the item's first from the item's place, until the
+/// next frame shown begins, so that no picture comes before its sound; nothing is shown past the window's end. Each
+/// output frame shows the latest frame that begins no later than a quarter of a frame after the output frame's time,
+/// so that no picture is shown again while a newer one is due, and a change just after an output frame's time still
+/// comes with it. Frames that would begin the same output frame before that one are left out, which happens only
+/// where the source is faster than the output; a frame that lasts over several output frames is held over them. A
+/// sample is shown from the stamp before it to its own, so a frame waits until the next one is known.
+///
+/// Each call of the loop does one output frame's work, and the events are polled before each, holding included.
 class VideoPass {
 public:
     VideoPass(const sElement& item, WY_ContextInfo& context)
@@ -30,37 +37,60 @@ public:
     uint32_t playedTime() const { return lastStamp_; }
 
 private:
+    /// A converted frame and where it goes.
+    struct Frame {
+        HeapArray<char> picture;
+        bool present = false;
+        uint32_t ownTime = 0;    // in the source
+        uint32_t start = 0;      // from the item's start
+        uint32_t slot = 0;       // the output frame that it begins
+        uint32_t firstTime = 0;  // of the first frame that came for that output frame
+    };
+
     uint32_t prepare(VT_file_properties& request);
     void describeSource();
     uint32_t pollEvents();
     uint32_t resumeTime() const;
+    uint32_t advance();
     uint32_t passSceneFrame();
     uint32_t passClipFrame();
-    void noteNewestFrame();
     bool acceptTime(uint32_t time, uint32_t size);
-    bool isHeldFrame(uint32_t ownTime) const;
-    bool convert(uint8_t* decoded);
-    uint32_t show(uint32_t ownTime);
-    uint32_t queueHeld(uint32_t end);
-    uint32_t pictureEnd() const;
-    uint32_t encode(uint32_t stamp, uint32_t ownTime);
+    template <class Fill>
+    uint32_t place(uint32_t ownTime, Fill fill);
+    bool convert(uint8_t* decoded, char* picture);
+    void beginHold(uint32_t end, uint32_t endSlot);
+    uint32_t queueSample();
+    uint32_t encode(uint32_t stamp);
+
+    uint32_t window() const;
+    uint32_t slotTime(uint32_t slot) const;
+    uint32_t dueSlot(uint32_t start) const;
 
     const sElement& item_;
     WY_ContextInfo& context_;
     iKrTrack& track_;
     std::optional<SoundScene> scene_;
     KrVideoMediaInfo source_{};
-    HeapArray<char> frame_;              // the held frame: converted, but its end is not known yet
-    HeapArray<char> next_;               // the frame that follows it
-    std::optional<uint32_t> heldStart_;  // from the item's start
+    bool isVideo_ = false;  // a still's track has no video info
+    uint32_t rate_ = 1;     // of the output, in frames per second
+    uint32_t slots_ = 1;    // the output frames of the item's window
 
-    uint32_t gridOrigin_ = item_.Start_time;  // the time that the track counts its frames from
-    std::optional<uint32_t> lastTime_;        // of the last frame taken, in the source
-    uint32_t newestFrameTime_ = 0;            // the own time of the latest frame decoded
-    uint32_t lastStamp_ = 0;                  // of the last frame queued, from the item's start
-    bool catchingUp_ = false;                 // after a pause, while frames already queued come again
-    bool ended_ = item_.Start_time >= item_.End_time;
-    bool brokeOff_ = false;  // before the item's end
+    Frame held_;       // being queued
+    Frame candidate_;  // the latest frame for its output frame so far
+    Frame
+        waiting_;  // for a later one, so the candidate is shown; it becomes the candidate once the held frame is queued
+
+    uint32_t holdEnd_ = 0;        // where the held frame's samples end
+    uint32_t samplesLeft_ = 0;    // of the held frame up to there
+    uint32_t firstUnqueued_ = 0;  // output frame
+
+    uint32_t seekTime_ = item_.Start_time;             // where the track reads from after a change of format
+    std::optional<uint32_t> newestTime_;               // of the latest frame decoded, in the source
+    uint32_t lastStamp_ = 0;                           // of the last frame queued, from the item's start
+    bool catchingUp_ = false;                          // while frames already taken come again
+    bool ended_ = item_.Start_time >= item_.End_time;  // no further frame is to be taken
+    bool brokeOff_ = false;                            // before the item's end
+    bool finished_ = false;                            // and all is queued
 };
 
 }  // namespace nuvorel
