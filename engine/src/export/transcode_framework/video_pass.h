@@ -77,8 +77,9 @@ private:
 
     Frame held_;       // being queued
     Frame candidate_;  // the latest frame for its output frame so far
-    Frame
-        waiting_;  // for a later one, so the candidate is shown; it becomes the candidate once the held frame is queued
+    // The first for a later output frame, which shows that the candidate is the latest for its own. It becomes the
+    // candidate once the held frame is queued.
+    Frame waiting_;
 
     uint32_t holdEnd_ = 0;        // where the held frame's samples end
     uint32_t samplesLeft_ = 0;    // of the held frame up to there
