@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "icons.h"
 #include "inspection.h"
@@ -120,8 +121,10 @@ int report(uint32_t result, const Options& options, uint32_t filmLength, const F
     // An item that fails before the last one leaves the others in the file. A refused request leaves an older file.
     const FileStamp after = FileStamp::of(options.output);
     if (after.exists && after != before) {
-        std::fprintf(stderr, "nuvorel-export: %s holds %s of the film's %s; %s (result %u).\n", output,
-                     seconds(filmLengthOf(options.output)).c_str(), seconds(filmLength).c_str(),
+        const std::string held = seconds(filmLengthOf(options.output));
+        const std::string whole = seconds(filmLength);
+        const std::string holds = held == whole ? "all " + whole + " of the film" : held + " of the film's " + whole;
+        std::fprintf(stderr, "nuvorel-export: %s holds %s; %s (result %u).\n", output, holds.c_str(),
                      causeOf(result, options, true).c_str(), result);
     } else {
         std::fprintf(stderr, "nuvorel-export: %s was not exported: %s (result %u).\n", output,

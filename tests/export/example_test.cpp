@@ -150,9 +150,8 @@ TEST(Example, SaysWhatTheFileHoldsAndWhichClipFailed) {
     const std::string output = scratchPath("mid.mp4");
     const CommandResult middle = example("--size 64x48 -o " + output + " " + clip + " " + lost + " " + clip);
     EXPECT_EQ(middle.exitCode, 1);
-    EXPECT_THAT(split(middle.err),
-                ElementsAre("nuvorel-export: " + output + " holds 4.0 s of the film's 4.0 s; clip 2, " + lost +
-                            ": its sound cannot be decoded (result 5)."));
+    EXPECT_THAT(split(middle.err), ElementsAre("nuvorel-export: " + output + " holds all 4.0 s of the film; clip 2, " +
+                                               lost + ": its sound cannot be decoded (result 5)."));
     EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 4, 0.1);
 
     const CommandResult last = example("--size 64x48 -o " + output + " " + clip + " " + lost);
