@@ -1,10 +1,13 @@
 // The host's face finder, through the calls and the set-up that the summarizer uses.
+#include <dlfcn.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -155,6 +158,89 @@ TEST(FaceDetection, RefusesAMissingOrDamagedModel) {
     EXPECT_EQ(initialize(), kInvalidHandle) << "a path of 200 characters";
     unsetenv("ANDROID_ROOT");
     EXPECT_EQ(initialize(), kInvalidHandle);
+}
+
+/// The host library, copied into a folder of its own, where it looks for the network beside itself: a second instance
+/// of it in the process, whose network a test may replace.
+class LibraryCopy {
+public:
+    LibraryCopy() {
+        Dl_info library{};
+        EXPECT_NE(dladdr(reinterpret_cast<void*>(&btk_FaceFinder_create), &library), 0);
+        const std::filesystem::path own = std::filesystem::canonical(library.dli_fname);
+        const std::filesystem::path folder = scratchPath("library copy");
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "nuvorel/faces");
+        copy_ = folder / own.filename();
+        std::filesystem::copy_file(own, copy_);
+        network_ = folder / "nuvorel/faces/face_detection_back_256x256.onnx";
+        std::filesystem::copy_file(own.parent_path() / "nuvorel/faces/face_detection_back_256x256.onnx", network_);
+        handle_ = dlopen(copy_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(handle_, nullptr) << dlerror();
+    }
+    LibraryCopy(const LibraryCopy&) = delete;
+    LibraryCopy& operator=(const LibraryCopy&) = delete;
+    ~LibraryCopy() {
+        if (handle_ != nullptr) dlclose(handle_);
+    }
+
+    const std::filesystem::path& network() const { return network_; }
+
+    /// @return what the copy's btk_FaceFinder_create answers for the model that names the network.
+    btk_Result createFinder(const Bytes& model) const {
+        const auto call = [this](const char* name) { return dlsym(handle_, name); };
+        if (handle_ == nullptr) return BTK_BAD_ARGUMENT;
+        const auto sdkDefaults = reinterpret_cast<decltype(&btk_SDK_defaultParam)>(call("btk_SDK_defaultParam"));
+        const auto sdkCreate = reinterpret_cast<decltype(&btk_SDK_create)>(call("btk_SDK_create"));
+        const auto sdkClose = reinterpret_cast<decltype(&btk_SDK_close)>(call("btk_SDK_close"));
+        const auto finderDefaults =
+            reinterpret_cast<decltype(&btk_FaceFinder_defaultParam)>(call("btk_FaceFinder_defaultParam"));
+        const auto finderCreate = reinterpret_cast<decltype(&btk_FaceFinder_create)>(call("btk_FaceFinder_create"));
+        const auto finderClose = reinterpret_cast<decltype(&btk_FaceFinder_close)>(call("btk_FaceFinder_close"));
+        btk_SDKSettings settings;
+        sdkDefaults(&settings);
+        settings.allocate = std::malloc;
+        settings.release = std::free;
+        settings.largestWidth = settings.largestHeight = 320;
+        btk_SDK* sdk = nullptr;
+        EXPECT_EQ(sdkCreate(&settings, &sdk), BTK_DONE);
+        btk_FinderSettings finderSettings;
+        finderDefaults(&finderSettings);
+        finderSettings.model = model.data();
+        finderSettings.modelBytes = static_cast<uint32_t>(model.size());
+        btk_FaceFinder* finder = nullptr;
+        const btk_Result result = finderCreate(sdk, &finderSettings, &finder);
+        finderClose(finder);
+        sdkClose(sdk);
+        return result;
+    }
+
+private:
+    std::filesystem::path copy_;
+    std::filesystem::path network_;
+    void* handle_ = nullptr;
+};
+
+TEST(FaceDetection, RefusesANetworkThatIsNoRegularFile) {
+    const Bytes model = readFile(std::getenv("ANDROID_ROOT") + std::string(kFaceModel));
+    const LibraryCopy library;
+    ASSERT_EQ(library.createFinder(model), BTK_DONE) << "the copy finds its own network";
+    const std::filesystem::path network = library.network();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [&network] { std::filesystem::create_directory(network); }},
+        // Opening it fails whoever asks, root too.
+        {"a link to itself", [&network] { std::filesystem::create_symlink(network.filename(), network); }},
+        {"a named pipe without a writer", [&network] { EXPECT_EQ(mkfifo(network.c_str(), 0600), 0); }},
+        {"missing", [] {}},
+    };
+    for (const auto& [what, make] : cases) {
+        std::filesystem::remove_all(network);
+        make();
+        EXPECT_EQ(library.createFinder(model), BTK_BAD_MODEL) << what;
+    }
 }
 
 TEST(FaceDetection, SetUpSurvivesEveryFailedAllocation) {
