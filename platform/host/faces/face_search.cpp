@@ -84,8 +84,9 @@ double secondLook(FaceDetector& closer, const AreaSums& picture, const std::arra
     for (const Detection& anchor : closer.detect(square, logit(kLeastProbability))) {
         const Point found = middleOf(anchor.eyes);
         constexpr double kMiddle = kLookSide / 4.0;
-        if (std::abs(found.x - kLookSide / 2.0) < kMiddle && std::abs(found.y - kLookSide / 2.0) < kMiddle)
+        if (std::abs(found.x - kLookSide / 2.0) < kMiddle && std::abs(found.y - kLookSide / 2.0) < kMiddle) {
             surest = std::max(surest, probabilityOf(anchor.logit));
+        }
     }
     return surest;
 }
