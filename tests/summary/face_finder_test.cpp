@@ -681,7 +681,7 @@ void evaluateClips(Findings (&halves)[2]) {
                                               unpackedPath("libdlib19.1", std::string(kExamples) + "/faces/dogs.jpg")};
     const std::string table = format("-framerate 25 -pattern_type glob -i '%s/*.jpg'",
                                      unpackedPath("libdlib19.1", std::string(kExamples) + "/video_frames").c_str());
-    // Their analysis size, where the eyes of each of the people are 17 to 100 pixels apart.
+    // Their analysis size, where the eyes of the people are about 20 to 110 pixels apart.
     const AnalysisSize size = kFrameSizes[0];
     PlatformFinder finder(size.width, size.height);
     for (size_t i = 0; i < people.size(); ++i) {
