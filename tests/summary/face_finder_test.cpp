@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string_view>
 
@@ -633,13 +635,23 @@ std::vector<std::string> facelessPictures() {
     return pictures;
 }
 
-void evaluateFaceless(Findings (&halves)[2]) {
+/// Shows the finder the pictures without a person of one part of the set: the photographs and backgrounds, or the
+/// animals, cartoons and drawings that follow them.
+void evaluateFaceless(bool animals, Findings (&halves)[2]) {
     const std::vector<std::string> pictures = facelessPictures();
-    EXPECT_GE(pictures.size(), 100U);
-    for (size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_GE(pictures.size(), 500U);
+    const size_t firstAnimal = static_cast<size_t>(
+        std::find_if(pictures.begin(), pictures.end(),
+                     [](const std::string& path) { return path.find("/opencv-doc/") != std::string::npos; }) -
+        pictures.begin());
+    // One finder for each analysis size, as the summarizer has.
+    std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<PlatformFinder>> finders;
+    for (size_t i = animals ? firstAnimal : 0; i < (animals ? pictures.size() : firstAnimal); ++i) {
         bool counted = false;
         for (const auto& [size, frame] : analysisFramesOf(pictures[i])) {
-            const bool here = !PlatformFinder(size.width, size.height).faces(frame).empty();
+            std::unique_ptr<PlatformFinder>& finder = finders[{size.width, size.height}];
+            if (!finder) finder = std::make_unique<PlatformFinder>(size.width, size.height);
+            const bool here = !finder->faces(frame).empty();
             if (here) std::cout << pictures[i] << ": a face at " << size.width << "x" << size.height << "\n";
             counted |= here;
         }
@@ -699,21 +711,8 @@ void evaluateClips(Findings (&halves)[2]) {
     }
 }
 
-TEST(FaceDetection, FindsFacesAloneInCloseUpAndInGroupsAndNothingElse) {
-    Findings halves[2];
-    evaluatePortraits(halves);
-    // The group photograph of visp-images-data, grown by half and to twice its size: its marks are about three eye
-    // distances wide, so that the eyes are 20 to 37 pixels apart there.
-    const std::string solvay =
-        unpackedPath("visp-images-data", std::string(kGroupFolder) + "/1280px-Solvay_conference_1927.png");
-    evaluateGroups({{solvay, groupFaces(), 1.0 / 3}}, {1.5, 2.0}, halves);
-    const std::vector<Group> examples = examplesGroups();
-    EXPECT_EQ(examples.size(), 9U);
-    evaluateGroups(examples, {1.0, 1.5, 2.0}, halves);
-    evaluateCrops(halves);
-    evaluateCloseUps(halves);
-    evaluateFaceless(halves);
-    evaluateClips(halves);
+/// Prints what the finder made of each half.
+void print(const Findings (&halves)[2]) {
     for (const Half half : {kTuning, kCheck}) {
         const Findings& findings = halves[half];
         std::cout << kHalfNames[half] << " half: faces " << findings.faces.counted << " of " << findings.faces.shown
@@ -726,24 +725,65 @@ TEST(FaceDetection, FindsFacesAloneInCloseUpAndInGroupsAndNothingElse) {
                   << findings.facelessFrames.shown << ", portraits in which two count " << findings.twice.counted
                   << "\n";
     }
+}
+
+TEST(FaceDetection, FindsFacesAloneInCloseUpAndInGroups) {
+    Findings halves[2];
+    evaluatePortraits(halves);
+    // The group photograph of visp-images-data, grown by half and to twice its size: its marks are about three eye
+    // distances wide, so that the eyes are 20 to 37 pixels apart there.
+    const std::string solvay =
+        unpackedPath("visp-images-data", std::string(kGroupFolder) + "/1280px-Solvay_conference_1927.png");
+    evaluateGroups({{solvay, groupFaces(), 1.0 / 3}}, {1.5, 2.0}, halves);
+    const std::vector<Group> examples = examplesGroups();
+    EXPECT_EQ(examples.size(), 9U);
+    evaluateGroups(examples, {1.0, 1.5, 2.0}, halves);
+    evaluateCrops(halves);
+    evaluateCloseUps(halves);
+    print(halves);
     const Findings& check = halves[kCheck];
     EXPECT_GE(check.faces.share(), 0.95);
     EXPECT_GE(check.closeUps.share(), 0.95);
     EXPECT_GE(check.groupFaces.share(), 0.95);
+    EXPECT_EQ(check.twice.counted, 0);
+    EXPECT_EQ(check.faceless.counted, 0) << "pieces of photographs among the portraits";
+}
+
+TEST(FaceDetection, FollowsFacesInClipsFrameByFrameAndFindsNoneInClipsOfAnimals) {
+    Findings halves[2];
+    evaluateClips(halves);
+    print(halves);
+    const Findings& check = halves[kCheck];
     EXPECT_GE(check.clipFrames.share(), 0.95);
     EXPECT_EQ(check.twice.counted, 0);
     EXPECT_EQ(check.facelessFrames.counted, 0);
-    // The pictures without a person that still count a face, each with its evidence, where the line is 0.54. On the
-    // tuning half no line that keeps the faces leaves them out: a bear and a pig cut out of photographs. On the check
-    // half they fall short of counting none: a die, whose pips the first look takes for a face beyond doubt, a drawn
-    // penguin, a puppy, a rabbit, and four dogs in one picture. Any other picture without a person must not count.
-    const std::vector<std::string> counted[] = {
-        {"european-bear.png" /* 0.61 */, "pig_golden2.png" /* 0.59 */},
-        {"dice.jpg" /* 0.87 */, "penguin_with_spider.png" /* 0.62 */, "puppy.jpg" /* 0.59 */,
-         "rabbit_little.png" /* 0.56 */, "dogs.jpg" /* 0.54 */}};
-    for (const Half half : {kTuning, kCheck})
-        EXPECT_THAT(halves[half].takenForFaces, ::testing::UnorderedElementsAreArray(counted[half]))
-            << kHalfNames[half];
+}
+
+// The pictures without a person that still count a face are named, each with its evidence, where the line is 0.54.
+// On the tuning half no line that keeps the faces leaves them out; on the check half they fall short of counting none.
+// Any other picture without a person must not count.
+
+TEST(FaceDetection, FindsNothingInPhotographsWithoutAPerson) {
+    Findings halves[2];
+    evaluateFaceless(false, halves);
+    print(halves);
+    // A die, whose pips the first look takes for a face beyond doubt, and a puppy.
+    EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
+    EXPECT_THAT(halves[kCheck].takenForFaces,
+                ::testing::UnorderedElementsAre("dice.jpg" /* 0.87 */, "puppy.jpg" /* 0.59 */));
+}
+
+TEST(FaceDetection, FindsNothingInAnimalsCartoonsAndDrawings) {
+    Findings halves[2];
+    evaluateFaceless(true, halves);
+    print(halves);
+    // On the tuning half a bear and a pig cut out of photographs; on the check half a drawn penguin, a rabbit and four
+    // dogs in one picture.
+    EXPECT_THAT(halves[kTuning].takenForFaces,
+                ::testing::UnorderedElementsAre("european-bear.png" /* 0.61 */, "pig_golden2.png" /* 0.59 */));
+    EXPECT_THAT(halves[kCheck].takenForFaces,
+                ::testing::UnorderedElementsAre("penguin_with_spider.png" /* 0.62 */, "rabbit_little.png" /* 0.56 */,
+                                                "dogs.jpg" /* 0.54 */));
 }
 
 }  // namespace
