@@ -194,22 +194,28 @@ TEST_F(Procedural, CountsNoFaceInClipsOfPhotographsWithoutOne) {
     EXPECT_THAT(facesInAClipOf(portraitPath(), kFitInto720p), ElementsAre(0, 2000, 4000, 6000, 8000));
 }
 
-/// Ten seconds each of coffee, a motorcycle, a woman and a cat, fitted into `width` x `height`, with sound.
-std::string fourPhotographs(int width, int height) {
+/// @return a clip of ten seconds of each photograph, fitted into `width` x `height`, with sound.
+std::string clipOfPhotographs(const std::vector<std::string>& paths, int width, int height) {
     std::string inputs;
     std::string fitted;
-    int index = 0;
-    for (const std::string& path :
-         {photoPath("coffee.png"), photoPath("motorcycle_left.png"), portraitPath(), photoPath("chelsea.png")}) {
-        inputs += format("-loop 1 -framerate 25 -t 10 -i %s ", path.c_str());
-        fitted += format("[%d]scale=%d:%d:force_original_aspect_ratio=decrease,pad=%d:%d:-1:-1,setsar=1[v%d];", index,
+    std::string streams;
+    for (size_t index = 0; index < paths.size(); ++index) {
+        inputs += format("-loop 1 -framerate 25 -t 10 -i %s ", paths[index].c_str());
+        fitted += format("[%zu]scale=%d:%d:force_original_aspect_ratio=decrease,pad=%d:%d:-1:-1,setsar=1[v%zu];", index,
                          width, height, width, height, index);
-        ++index;
+        streams += format("[v%zu]", index);
     }
     return makeMedia("photographs.mp4",
-                     inputs + "-f lavfi -i sine=d=40 -filter_complex '" + fitted +
-                         "[v0][v1][v2][v3]concat=n=4,format=yuv420p' -c:v libx264 -preset ultrafast -g 25 "
-                         "-c:a aac -shortest");
+                     inputs + format("-f lavfi -i sine=d=%zu -filter_complex '", 10 * paths.size()) + fitted + streams +
+                         format("concat=n=%zu,format=yuv420p' -c:v libx264 -preset ultrafast -g 25 -c:a aac -shortest",
+                                paths.size()));
+}
+
+/// Ten seconds each of coffee, a motorcycle, a woman and a cat, fitted into `width` x `height`, with sound.
+std::string fourPhotographs(int width, int height) {
+    return clipOfPhotographs(
+        {photoPath("coffee.png"), photoPath("motorcycle_left.png"), portraitPath(), photoPath("chelsea.png")}, width,
+        height);
 }
 
 TEST_F(Procedural, KeepsTheSecondsOfTheOneFaceInAClipOfPhotographs) {
@@ -223,6 +229,26 @@ TEST_F(Procedural, KeepsTheSecondsOfTheOneFaceInAClipOfPhotographs) {
             EXPECT_LE(pieces[0].end, 30000U) << width << ", " << mode;
         }
         EXPECT_EQ(summarizeProcedurally(input, 5000, 100).pieces(), (Pieces{{0, 0, 5000}})) << width;
+    }
+}
+
+TEST_F(Procedural, KeepsThePortraitsSecondsAfterADogsPhotograph) {
+    // Dogs that look at the camera: a close-up, and the lower right of four photographs in one picture.
+    const std::string four = unpackedPath("libdlib19.1", "usr/share/doc/libdlib19.1/examples/faces/dogs.jpg");
+    const std::string dogs[] = {unpackedPath("opencv-doc", "usr/share/doc/opencv-doc/examples/data/chicky_512.png"),
+                                scratchPath("dog.png")};
+    ffmpeg(format("-i %s -vf crop=iw/2:ih/2:iw/2:ih/2 %s", four.c_str(), dogs[1].c_str()));
+    for (const std::string& dog : dogs) {
+        for (const auto& [width, height] : {std::pair{1280, 720}, {640, 480}}) {
+            Storyboard input;
+            input.add(kVideoElement, clipOfPhotographs({dog, portraitPath()}, width, height), 0, 20000);
+            for (const uint32_t mode : {0, 50}) {
+                const Pieces pieces = summarizeProcedurally(input, 5000, mode).pieces();
+                ASSERT_EQ(pieces.size(), 1U) << dog << ", " << width << ", " << mode;
+                EXPECT_GE(pieces[0].start, 10000U) << dog << ", " << width << ", " << mode;
+                EXPECT_LE(pieces[0].end, 20000U) << dog << ", " << width << ", " << mode;
+            }
+        }
     }
 }
 

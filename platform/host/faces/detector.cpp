@@ -1,10 +1,14 @@
 #include "detector.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <opencv2/core.hpp>
@@ -63,6 +67,28 @@ bool openAnchorLists(std::vector<char>& network) {
         }
     }
     return true;
+}
+
+/// @return the bytes of the regular file at `path`; none when it is anything else or cannot be read whole. A folder,
+/// a pipe or a device is refused before a byte is read: a stream fails on a folder by throwing, which this library,
+/// built without exceptions, cannot catch, and opening a pipe would wait for its writer.
+std::optional<std::vector<char>> regularFileBytes(const std::string& path) {
+    struct Descriptor {
+        int value;
+        ~Descriptor() {
+            if (value >= 0) close(value);
+        }
+    };
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    struct stat status {};
+    if (file.value < 0 || fstat(file.value, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    std::vector<char> bytes(static_cast<size_t>(status.st_size));
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t read = TEMP_FAILURE_RETRY(::read(file.value, bytes.data() + done, bytes.size() - done));
+        if (read <= 0) return std::nullopt;
+        done += static_cast<size_t>(read);
+    }
+    return bytes;
 }
 
 std::string sha256Of(const std::vector<char>& bytes) {
@@ -203,9 +229,9 @@ FaceDetector& FaceDetector::operator=(FaceDetector&&) noexcept = default;
 FaceDetector::~FaceDetector() = default;
 
 std::optional<FaceDetector> FaceDetector::load(const std::string& path, std::string_view digest) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.good() && !file.eof()) return std::nullopt;
+    std::optional<std::vector<char>> read = regularFileBytes(path);
+    if (!read) return std::nullopt;
+    std::vector<char>& bytes = *read;
     if (bytes.empty() || sha256Of(bytes) != digest || !openAnchorLists(bytes)) return std::nullopt;
 
     auto network = std::make_unique<Network>();

@@ -28,6 +28,7 @@ struct btk_DCR {
 struct btk_FaceFinder {
     btk_SDKSettings settings;
     FaceDetector detector;
+    FaceDetector closer;  ///< for second looks, which are all of one size
     uint32_t faceLimit;
     uint32_t smallest = 0;
     uint32_t largest = UINT32_MAX;
@@ -133,9 +134,11 @@ btk_Result btk_FaceFinder_create(btk_SDK* sdk, const btk_FinderSettings* setting
     }
     const std::string_view digest = digestIn({static_cast<const char*>(settings->model), settings->modelBytes});
     if (digest.empty()) return BTK_BAD_MODEL;
-    auto detector = FaceDetector::load(nuvorel::host::firmwareRoot() + kNetwork, digest);
-    if (!detector) return BTK_BAD_MODEL;
-    return create(btk_FaceFinder{sdk->settings, std::move(*detector), settings->faceLimit}, finder);
+    const std::string network = nuvorel::host::firmwareRoot() + kNetwork;
+    auto detector = FaceDetector::load(network, digest);
+    auto closer = detector ? FaceDetector::load(network, digest) : std::nullopt;
+    if (!closer) return BTK_BAD_MODEL;
+    return create(btk_FaceFinder{sdk->settings, std::move(*detector), std::move(*closer), settings->faceLimit}, finder);
 }
 
 void btk_FaceFinder_close(btk_FaceFinder* finder) {
@@ -158,7 +161,7 @@ btk_Result btk_FaceFinder_putDCR(btk_FaceFinder* finder, const btk_DCR* carrier)
     const nuvorel::host::GreyImage image{static_cast<int>(carrier->width),
                                          static_cast<int>(carrier->height),
                                          {carrier->grey, carrier->grey + carrier->width * carrier->height}};
-    finder->faces = findFaces(finder->detector, image, finder->smallest, finder->largest);
+    finder->faces = findFaces(finder->detector, finder->closer, image, finder->smallest, finder->largest);
     if (finder->faces.size() > finder->faceLimit) finder->faces.resize(finder->faceLimit);
     return BTK_DONE;
 }

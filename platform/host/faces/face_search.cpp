@@ -2,26 +2,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace nuvorel::host {
 namespace {
 
-/// A face's evidence is the mean probability of its three surest anchors, a missing one counting as 0. A face makes
-/// several neighbouring anchors sure of it, of both sizes, while a chance pattern seldom convinces more than one.
-constexpr size_t kAgreeing = 3;
+/// A face's evidence is the probability of its surest anchor, and where that leaves it in doubt, the mean of it and of
+/// the surest anchor that a second look at the face's neighbourhood, enlarged, finds there. A pattern that looks
+/// like a face at one scale seldom does at another, while a face still does. The mean of the three surest anchors
+/// that stood before separated no better than any other blend of one look's scores, and a second look for every face
+/// no better than this.
+///
+/// The line, set on the tuning half of the pictures of the face finder's test: the highest at which that half keeps
+/// what the mean of three anchors found there at its line of 0.60: all close-ups and frames of clips of a face, 342
+/// of 365 faces in groups against 341, and 907 of 936 faces alone against 909. There 2 of its 323 pictures without a
+/// person count (a bear and a pig cut out of photographs, 0.61 and 0.59), against 10 before.
+constexpr double kLine = 0.54;
 
-/// The evidence at which callers' line of 0.4 falls. Set on the tuning half of the pictures of the face finder's test,
-/// before its account pictures joined it, as the next hundredth above the most evidence that a picture without a
-/// person gave there (a tiger gave 0.598). On the larger tuning half the same rule would give
-/// 0.70 (tomatoes), which loses a sixth of the close-ups and a fifth of the group faces and still counts a die and a
-/// cat.
-constexpr double kLine = 0.60;
+/// A first look this sure needs no second: above the surest anchor of any picture without a person on the tuning half
+/// (tomatoes, 0.79).
+constexpr double kBeyondDoubt = 0.80;
+
+/// Below even odds the network itself says that no face is there: such a face stays below the line unseen again.
+constexpr double kWorthALook = 0.5;
+static_assert(kWorthALook < kLine);
+
+/// Each picture gets one second look, at its surest face in doubt; the others are judged by the first look alone. On
+/// the tuning half a look at the next face in doubt as well changed nothing, and each costs about a fifth of the first
+/// look at a 320 x 192 picture.
+constexpr int kSecondLooks = 1;
+
+/// The second look takes in a square this many eye distances wide around the middle of the eyes and sees it at this
+/// side, two of the network's coarsest cells, where the eyes lie 21 pixels apart; it finds the face where a pair of
+/// eyes lies in the middle half of the square.
+constexpr double kNeighbourhood = 3;
+constexpr int kLookSide = 64;
 
 /// Boxes that overlap by more than this part of their union show the same face; the surest of them stands for it. On
 /// the tuning half no portrait gave two faces.
 constexpr double kSameFace = 0.3;
 
-/// Anchors less sure than this add too little to a face's evidence to be worth sorting.
+/// Anchors less sure than this are not worth sorting.
 constexpr double kLeastProbability = 0.05;
 
 double logit(double probability) {
@@ -38,6 +59,10 @@ double probabilityOf(double logit) {
     return 1 / (1 + std::exp(-logit));
 }
 
+Point middleOf(const std::array<Point, 2>& eyes) {
+    return {(eyes[0].x + eyes[1].x) / 2, (eyes[0].y + eyes[1].y) / 2};
+}
+
 double overlap(const Detection& a, const Detection& b) {
     const auto area = [](Point topLeft, Point bottomRight) {
         return std::max(0.0, bottomRight.x - topLeft.x) * std::max(0.0, bottomRight.y - topLeft.y);
@@ -49,38 +74,51 @@ double overlap(const Detection& a, const Detection& b) {
     return both > 0 ? shared / both : 0;
 }
 
+/// @return the probability of the surest face that `closer` finds in the neighbourhood of the eyes, 0 for none.
+double secondLook(FaceDetector& closer, const AreaSums& picture, const std::array<Point, 2>& eyes, double distance) {
+    const double extent = kNeighbourhood * distance;
+    const Point middle = middleOf(eyes);
+    const GreyImage square =
+        picture.means(middle.x - extent / 2, middle.y - extent / 2, extent / kLookSide, kLookSide, kLookSide);
+    double surest = 0;
+    for (const Detection& anchor : closer.detect(square, logit(kLeastProbability))) {
+        const Point found = middleOf(anchor.eyes);
+        constexpr double kMiddle = kLookSide / 4.0;
+        if (std::abs(found.x - kLookSide / 2.0) < kMiddle && std::abs(found.y - kLookSide / 2.0) < kMiddle) {
+            surest = std::max(surest, probabilityOf(anchor.logit));
+        }
+    }
+    return surest;
+}
+
 }  // namespace
 
-/// The anchors that show one face.
-struct Cluster {
-    Detection surest;
-    double evidence = 0;
-    size_t anchors = 0;
-
-    void add(const Detection& anchor) {
-        if (anchors++ < kAgreeing) evidence += probabilityOf(anchor.logit) / kAgreeing;
-    }
-};
-
-std::vector<Face> findFaces(FaceDetector& detector, const GreyImage& picture, double smallest, double largest) {
+std::vector<Face> findFaces(FaceDetector& detector, FaceDetector& closer, const GreyImage& picture, double smallest,
+                            double largest) {
     if (picture.pixels.empty()) return {};
     std::vector<Detection> candidates = detector.detect(picture, logit(kLeastProbability));
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Detection& a, const Detection& b) { return a.logit > b.logit; });
-    // Each anchor goes to the surest box that it overlaps, or starts one of its own.
-    std::vector<Cluster> clusters;
+    // Each anchor goes to the surest box that it overlaps, or stands for a face of its own.
+    std::vector<Detection> surest;
     for (const Detection& candidate : candidates) {
-        const auto same = [&candidate](const Cluster& face) { return overlap(face.surest, candidate) > kSameFace; };
-        const auto home = std::find_if(clusters.begin(), clusters.end(), same);
-        (home != clusters.end() ? *home : clusters.emplace_back(Cluster{candidate})).add(candidate);
+        const auto same = [&candidate](const Detection& face) { return overlap(face, candidate) > kSameFace; };
+        if (std::none_of(surest.begin(), surest.end(), same)) surest.push_back(candidate);
     }
+    std::optional<AreaSums> sums;  // made for the second look
+    int looks = 0;
     std::vector<Face> faces;
-    for (const Cluster& cluster : clusters) {
-        const auto [left, right] = cluster.surest.eyes;
+    for (const Detection& face : surest) {
+        const auto [left, right] = face.eyes;
         const double eyeDistance = std::hypot(right.x - left.x, right.y - left.y);
-        if (eyeDistance >= smallest && eyeDistance <= largest) {
-            faces.push_back({cluster.surest.eyes, confidenceOf(cluster.evidence)});
+        if (eyeDistance < smallest || eyeDistance > largest) continue;
+        double evidence = probabilityOf(face.logit);
+        if (evidence >= kWorthALook && evidence < kBeyondDoubt && looks < kSecondLooks) {
+            ++looks;
+            if (!sums) sums.emplace(picture);
+            evidence = (evidence + secondLook(closer, *sums, face.eyes, eyeDistance)) / 2;
         }
+        faces.push_back({face.eyes, confidenceOf(evidence)});
     }
     std::stable_sort(faces.begin(), faces.end(),
                      [](const Face& a, const Face& b) { return a.confidence > b.confidence; });

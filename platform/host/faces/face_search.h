@@ -13,7 +13,10 @@ struct Face {
     double confidence;          ///< 0 to 1.
 };
 
-/// @return the faces whose eyes are `smallest` to `largest` pixels apart, one for each, the surest first.
-std::vector<Face> findFaces(FaceDetector& detector, const GreyImage& picture, double smallest, double largest);
+/// @return the faces whose eyes are `smallest` to `largest` pixels apart, one for each, the surest first. `detector`
+/// looks at the whole picture; `closer`, another detector, takes a second look around each face that the first look
+/// leaves in doubt, at a size of its own.
+std::vector<Face> findFaces(FaceDetector& detector, FaceDetector& closer, const GreyImage& picture, double smallest,
+                            double largest);
 
 }  // namespace nuvorel::host
