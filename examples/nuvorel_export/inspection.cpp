@@ -1,9 +1,5 @@
 #include "inspection.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -11,10 +7,9 @@
 #include <memory>
 #include <string_view>
 
+#include "files.h"
 #include "nuvorel/iKrSbUtil.h"
 #include "nuvorel/iKrTrack.h"
-#include "nuvorel/platform/media/MediaExtractor.h"
-#include "nuvorel/platform/storage.h"
 #include "nuvorel/wys_util.h"
 #include "storyboard.h"
 
@@ -30,22 +25,15 @@ TrackPtr makeTrack(iKrTrack* track) {
 }
 
 std::optional<std::string> whyUnreadable(const std::string& path) {
-    const int descriptor = open(nuvorel::platform::systemPath(path.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
-    char byte = 0;
-    const bool readable = descriptor >= 0 && read(descriptor, &byte, 1) >= 0;
-    const int error = errno;
-    if (descriptor >= 0) close(descriptor);
-    if (readable) return std::nullopt;
-    if (error == ENOENT) return "it was not found";
-    return std::string("it cannot be read (") + std::strerror(error) + ")";
+    std::array<uint8_t, 1> byte{};
+    const Head head = readHead(path, byte);
+    if (head.length) return std::nullopt;
+    if (head.error == ENOENT) return "it was not found";
+    return std::string("it cannot be read (") + std::strerror(head.error) + ")";
 }
 
 bool isSameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return stat(nuvorel::platform::systemPath(a.c_str()).c_str(), &first) == 0 &&
-           stat(nuvorel::platform::systemPath(b.c_str()).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return FileStamp::of(a).isSameFileAs(FileStamp::of(b));
 }
 
 /// What the platform finds in a file.
@@ -56,23 +44,11 @@ struct Contents {
 };
 
 Contents contentsOf(const std::string& path) {
-    android::DataSource::RegisterDefaultSniffers();
-    const android::sp<android::DataSource> source = android::DataSource::CreateFromURI(path.c_str());
-    const android::sp<android::MediaExtractor> extractor =
-        source ? android::MediaExtractor::Create(source) : android::sp<android::MediaExtractor>();
+    const MediaFile file = MediaFile::open(path);
     Contents contents;
-    contents.isMediaFile = static_cast<bool>(extractor);
-    for (size_t index = 0; extractor && index < extractor->countTracks(); ++index) {
-        const android::sp<android::MetaData> format = extractor->getTrackMetaData(index);
-        std::string_view type = format ? format->cStringOr(android::kKeyMIMEType, "") : "";
-        const bool isVideo = type.starts_with("video/");
-        if (!isVideo && !type.starts_with("audio/")) continue;
-        std::optional<std::string>& codec = isVideo ? contents.video : contents.audio;
-        if (codec) continue;  // the engine takes the first stream of each kind
-        type.remove_prefix(type.find('/') + 1);
-        if (type.starts_with("x-")) type.remove_prefix(2);  // a codec without a type of its own
-        codec = type;
-    }
+    contents.isMediaFile = static_cast<bool>(file.extractor);
+    if (file.video) contents.video = file.codecOf(*file.video);
+    if (file.audio) contents.audio = file.codecOf(*file.audio);
     return contents;
 }
 
@@ -125,15 +101,12 @@ std::optional<std::string> whyNotPlayable(const std::string& path, uint32_t& len
 /// Tells from its first bytes why the engine takes no picture from a photograph.
 std::string whyNotDecoded(const std::string& path) {
     std::array<uint8_t, 26> head{};
-    const int descriptor = open(nuvorel::platform::systemPath(path.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
-    const ssize_t length = descriptor >= 0 ? read(descriptor, head.data(), head.size()) : -1;
-    if (descriptor >= 0) close(descriptor);
+    const std::optional<size_t> length = readHead(path, head).length;
     if (length == 0) return "it is empty";
 
     constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     constexpr size_t kColourType = 25;  // in the header chunk, which comes first
-    if (length == static_cast<ssize_t>(head.size()) &&
-        std::equal(kPngSignature.begin(), kPngSignature.end(), head.begin())) {
+    if (length == head.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), head.begin())) {
         constexpr uint8_t kPalette = 3;
         const uint8_t colourType = head[kColourType];
         if (colourType == kPalette || (colourType & 2) == 0) {

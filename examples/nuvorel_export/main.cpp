@@ -1,16 +1,14 @@
 // Plays the application: sets the engine up, builds a storyboard from the command line and exports it.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "files.h"
 #include "icons.h"
 #include "inspection.h"
 #include "nuvorel/KrAssetBridge.h"
 #include "nuvorel/hw_post_processing.h"
 #include "nuvorel/iWYAutoEdit.h"
-#include "nuvorel/platform/storage.h"
 #include "nuvorel/transcode_framework.h"
 #include "options.h"
 #include "storyboard.h"
@@ -63,25 +61,6 @@ const char* explain(uint32_t result) {
         default: return "the engine failed";
     }
 }
-
-/// Which file a path names, so that one written by the export can be told from one that was there before.
-struct FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-
-    static FileStamp of(const std::string& path) {
-        struct stat status {};
-        if (stat(nuvorel::platform::systemPath(path.c_str()).c_str(), &status) != 0) return {};
-        return {true, status.st_dev, status.st_ino, status.st_mtim};
-    }
-
-    bool operator==(const FileStamp& other) const {
-        return exists == other.exists && device == other.device && inode == other.inode &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
 
 /// @return whether the result comes from one clip's pass, rather than from the set-up or the file.
 bool isClipsResult(uint32_t result) {

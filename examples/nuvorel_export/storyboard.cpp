@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "files.h"
 #include "nuvorel/iKrSbUtil.h"
 #include "nuvorel/platform/media/MediaBuffer.h"
-#include "nuvorel/platform/media/MediaExtractor.h"
 #include "nuvorel/platform/media/MetaData.h"
 #include "nuvorel/wys_util.h"
 
@@ -26,22 +26,11 @@ constexpr int64_t kSecond = 1'000'000;
 /// Only the samples near the end are read. Nothing when the file cannot be read so.
 std::optional<uint32_t> samplesEnd(const std::string& path) {
     using namespace android;
-    DataSource::RegisterDefaultSniffers();
-    const sp<DataSource> file = DataSource::CreateFromURI(path.c_str());
-    const sp<MediaExtractor> extractor = file ? MediaExtractor::Create(file) : sp<MediaExtractor>();
-    std::optional<size_t> chosen;
-    for (size_t index = 0; extractor && index < extractor->countTracks(); ++index) {
-        const sp<MetaData> format = extractor->getTrackMetaData(index);
-        const std::string_view type = format ? format->cStringOr(kKeyMIMEType, "") : "";
-        if (type.starts_with("video/")) {
-            chosen = index;
-            break;
-        }
-        if (!chosen && type.starts_with("audio/")) chosen = index;
-    }
+    const MediaFile file = MediaFile::open(path);
+    const std::optional<size_t> chosen = file.video ? file.video : file.audio;
     if (!chosen) return std::nullopt;
-    const sp<MetaData> format = extractor->getTrackMetaData(*chosen);
-    const sp<MediaSource> samples = extractor->getTrack(*chosen);
+    const sp<MetaData> format = file.extractor->getTrackMetaData(*chosen);
+    const sp<MediaSource> samples = file.extractor->getTrack(*chosen);
     if (!samples || samples->start() != OK) return std::nullopt;
 
     // A second before the end that the header claims: where the header is right, the last samples are several.
