@@ -139,19 +139,47 @@ struct Fitting {
 
     Point toPicture(double x, double y) const { return {left + x * step, top + y * step}; }
 
+    /// Seen at its own size from a whole pixel, as a small picture or a second look is, each of the rectangle's pixels
+    /// is one of the picture's, or none: their means are themselves, and need no sums.
+    bool onWholePixels() const { return step == 1 && left == std::floor(left) && top == std::floor(top); }
+
     void fill(const GreyImage& picture, float* input) const {
-        const GreyImage rectangle = AreaSums(picture).means(left, top, step, columns, rows);
-        const auto inside = [this](int i, double start, int length) {
+        if (onWholePixels()) {
+            const auto x0 = static_cast<int>(left);
+            const auto y0 = static_cast<int>(top);
+            fillFrom(picture, input, [&](int x, int y) {
+                return picture.pixels[static_cast<size_t>(y0 + y) * picture.width + (x0 + x)];
+            });
+        } else {
+            const GreyImage rectangle = AreaSums(picture).means(left, top, step, columns, rows);
+            fillFrom(picture, input,
+                     [&](int x, int y) { return rectangle.pixels[static_cast<size_t>(y) * columns + x]; });
+        }
+    }
+
+    template <class PixelAt>
+    void fillFrom(const GreyImage& picture, float* input, PixelAt pixelAt) const {
+        const auto [firstRow, endRow] = onPicture(top, rows, picture.height);
+        const auto [firstColumn, endColumn] = onPicture(left, columns, picture.width);
+        for (int y = 0; y < rows; ++y) {
+            const bool row = y >= firstRow && y < endRow;
+            for (int x = 0; x < columns; ++x) {
+                *input++ = row && x >= firstColumn && x < endColumn ? pixelAt(x, y) / 127.5F - 1 : kPadding;
+            }
+        }
+    }
+
+    /// @return the first and the end of the rectangle's pixels along one side whose centres lie on the picture.
+    std::pair<int, int> onPicture(double start, int count, int length) const {
+        const auto inside = [&](int i) {
             const double centre = start + (i + 0.5) * step;
             return centre >= 0 && centre < length;
         };
-        const uint8_t* pixel = rectangle.pixels.data();
-        for (int y = 0; y < rows; ++y) {
-            const bool row = inside(y, top, picture.height);
-            for (int x = 0; x < columns; ++x, ++pixel) {
-                *input++ = row && inside(x, left, picture.width) ? *pixel / 127.5F - 1 : kPadding;
-            }
-        }
+        int first = 0;
+        while (first < count && !inside(first)) ++first;
+        int end = first;
+        while (end < count && inside(end)) ++end;
+        return {first, end};
     }
 };
 
