@@ -143,7 +143,8 @@ struct Fitting {
     /// is one of the picture's, or none: their means are themselves, and need no sums.
     bool onWholePixels() const { return step == 1 && left == std::floor(left) && top == std::floor(top); }
 
-    void fill(const GreyImage& picture, float* input) const {
+    /// Makes the picture's area sums in `sums` when it must be resampled and they are not made yet.
+    void fill(const GreyImage& picture, std::optional<AreaSums>& sums, float* input) const {
         if (onWholePixels()) {
             const auto x0 = static_cast<int>(left);
             const auto y0 = static_cast<int>(top);
@@ -151,7 +152,8 @@ struct Fitting {
                 return picture.pixels[static_cast<size_t>(y0 + y) * picture.width + (x0 + x)];
             });
         } else {
-            const GreyImage rectangle = AreaSums(picture).means(left, top, step, columns, rows);
+            if (!sums) sums.emplace(picture);
+            const GreyImage rectangle = sums->means(left, top, step, columns, rows);
             fillFrom(picture, input,
                      [&](int x, int y) { return rectangle.pixels[static_cast<size_t>(y) * columns + x]; });
         }
@@ -161,10 +163,15 @@ struct Fitting {
     void fillFrom(const GreyImage& picture, float* input, PixelAt pixelAt) const {
         const auto [firstRow, endRow] = onPicture(top, rows, picture.height);
         const auto [firstColumn, endColumn] = onPicture(left, columns, picture.width);
+        static const std::array<float, 256> kLevels = [] {
+            std::array<float, 256> levels;
+            for (size_t grey = 0; grey < levels.size(); ++grey) levels[grey] = static_cast<float>(grey) / 127.5F - 1;
+            return levels;
+        }();
         for (int y = 0; y < rows; ++y) {
             const bool row = y >= firstRow && y < endRow;
             for (int x = 0; x < columns; ++x) {
-                *input++ = row && x >= firstColumn && x < endColumn ? pixelAt(x, y) / 127.5F - 1 : kPadding;
+                *input++ = row && x >= firstColumn && x < endColumn ? kLevels[pixelAt(x, y)] : kPadding;
             }
         }
     }
@@ -277,9 +284,15 @@ std::optional<FaceDetector> FaceDetector::load(const std::string& path, std::str
 }
 
 std::vector<Detection> FaceDetector::detect(const GreyImage& picture, double leastLogit) {
+    std::optional<AreaSums> sums;
+    return detect(picture, leastLogit, sums);
+}
+
+std::vector<Detection> FaceDetector::detect(const GreyImage& picture, double leastLogit,
+                                            std::optional<AreaSums>& sums) {
     const Fitting fitting(picture);
     network_->shapeFor(fitting.columns, fitting.rows);
-    fitting.fill(picture, network_->input.ptr<float>());
+    fitting.fill(picture, sums, network_->input.ptr<float>());
     network_->net.setInput(network_->input);
     network_->net.forward(network_->outputs, network_->outputNames);
 
