@@ -13,6 +13,7 @@
 #include <mutex>
 #include <opencv2/core.hpp>
 #include <opencv2/dnn.hpp>
+#include <utility>
 
 extern "C" {
 #include <libavutil/mem.h>
@@ -48,6 +49,13 @@ constexpr int kFirstEye = 4;
 
 /// Pixels that the picture does not cover are black.
 constexpr float kPadding = -1;
+
+/// Each grey level as the network takes it: from -1 for black to 1 for white.
+constexpr std::array<float, 256> kLevels = [] {
+    std::array<float, 256> levels{};
+    for (size_t grey = 0; grey < levels.size(); ++grey) levels[grey] = static_cast<float>(grey) / 127.5F - 1;
+    return levels;
+}();
 
 /// The four outputs are reshaped to lists of anchors whose lengths the file gives for the 256 x 256 square: (1, 512,
 /// 16), (1, 512, 1), (1, 384, 16) and (1, 384, 1), stored as 64-bit integers. Made -1, a length follows from the input.
@@ -163,11 +171,6 @@ struct Fitting {
     void fillFrom(const GreyImage& picture, float* input, PixelAt pixelAt) const {
         const auto [firstRow, endRow] = onPicture(top, rows, picture.height);
         const auto [firstColumn, endColumn] = onPicture(left, columns, picture.width);
-        static const std::array<float, 256> kLevels = [] {
-            std::array<float, 256> levels;
-            for (size_t grey = 0; grey < levels.size(); ++grey) levels[grey] = static_cast<float>(grey) / 127.5F - 1;
-            return levels;
-        }();
         for (int y = 0; y < rows; ++y) {
             const bool row = y >= firstRow && y < endRow;
             for (int x = 0; x < columns; ++x) {
