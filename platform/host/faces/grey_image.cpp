@@ -64,13 +64,13 @@ AreaSums::Place AreaSums::placeDown(double y) const {
 }
 
 // Inside a pixel the sum grows linearly each way, so the corners between the pixels give it everywhere.
-void AreaSums::sumsTo(const std::vector<Place>& across, Place down, double* sums) const {
+void AreaSums::sumsTo(std::span<const Place> across, Place down, std::span<double> sums) const {
     const double* upper = &sums_[static_cast<size_t>(down.corner) * (width_ + 1)];
     const double* lower = upper + width_ + 1;
-    for (const Place column : across) {
-        const int x = column.corner;
-        *sums++ = (upper[x] * (1 - column.past) + upper[x + 1] * column.past) * (1 - down.past) +
-                  (lower[x] * (1 - column.past) + lower[x + 1] * column.past) * down.past;
+    for (size_t i = 0; i < across.size(); ++i) {
+        const auto [x, past] = across[i];
+        sums[i] = (upper[x] * (1 - past) + upper[x + 1] * past) * (1 - down.past) +
+                  (lower[x] * (1 - past) + lower[x + 1] * past) * down.past;
     }
 }
 
@@ -92,10 +92,10 @@ GreyImage AreaSums::means(double left, double top, double step, int columns, int
         if (down.first[row] == lowerPlace) {
             std::swap(upper, lower);
         } else {
-            sumsTo(places, placeDown(down.places[down.first[row]]), upper.data());
+            sumsTo(places, placeDown(down.places[down.first[row]]), upper);
         }
         lowerPlace = down.last[row];
-        sumsTo(places, placeDown(down.places[lowerPlace]), lower.data());
+        sumsTo(places, placeDown(down.places[lowerPlace]), lower);
         const double height = down.places[down.last[row]] - down.places[down.first[row]];
         for (int column = 0; column < columns; ++column) {
             const int first = across.first[column];

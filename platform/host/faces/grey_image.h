@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace nuvorel::host {
@@ -32,8 +33,9 @@ private:
     Place placeAcross(double x) const;
     Place placeDown(double y) const;
 
-    /// Over the rectangles from the picture's corner to each of `across` at `down`, which lie inside it.
-    void sumsTo(const std::vector<Place>& across, Place down, double* sums) const;
+    /// Over the rectangles from the picture's corner to each of `across` at `down`, which lie inside it: one in `sums`
+    /// for each.
+    void sumsTo(std::span<const Place> across, Place down, std::span<double> sums) const;
 
     int width_;
     int height_;
