@@ -13,6 +13,7 @@
 #include <mutex>
 #include <opencv2/core.hpp>
 #include <opencv2/dnn.hpp>
+#include <utility>
 
 extern "C" {
 #include <libavutil/mem.h>
@@ -48,6 +49,13 @@ constexpr int kFirstEye = 4;
 
 /// Pixels that the picture does not cover are black.
 constexpr float kPadding = -1;
+
+/// Each grey level as the network takes it: from -1 for black to 1 for white.
+constexpr std::array<float, 256> kLevels = [] {
+    std::array<float, 256> levels{};
+    for (size_t grey = 0; grey < levels.size(); ++grey) levels[grey] = static_cast<float>(grey) / 127.5F - 1;
+    return levels;
+}();
 
 /// The four outputs are reshaped to lists of anchors whose lengths the file gives for the 256 x 256 square: (1, 512,
 /// 16), (1, 512, 1), (1, 384, 16) and (1, 384, 1), stored as 64-bit integers. Made -1, a length follows from the input.
@@ -139,19 +147,49 @@ struct Fitting {
 
     Point toPicture(double x, double y) const { return {left + x * step, top + y * step}; }
 
-    void fill(const GreyImage& picture, float* input) const {
-        const GreyImage rectangle = AreaSums(picture).means(left, top, step, columns, rows);
-        const auto inside = [this](int i, double start, int length) {
+    /// Seen at its own size from a whole pixel, as a small picture or a second look is, each of the rectangle's pixels
+    /// is one of the picture's, or none: their means are themselves, and need no sums.
+    bool onWholePixels() const { return step == 1 && left == std::floor(left) && top == std::floor(top); }
+
+    /// Makes the picture's area sums in `sums` when it must be resampled and they are not made yet.
+    void fill(const GreyImage& picture, std::optional<AreaSums>& sums, float* input) const {
+        if (onWholePixels()) {
+            const auto x0 = static_cast<int>(left);
+            const auto y0 = static_cast<int>(top);
+            fillFrom(picture, input, [&](int x, int y) {
+                return picture.pixels[static_cast<size_t>(y0 + y) * picture.width + (x0 + x)];
+            });
+        } else {
+            if (!sums) sums.emplace(picture);
+            const GreyImage rectangle = sums->means(left, top, step, columns, rows);
+            fillFrom(picture, input,
+                     [&](int x, int y) { return rectangle.pixels[static_cast<size_t>(y) * columns + x]; });
+        }
+    }
+
+    template <class PixelAt>
+    void fillFrom(const GreyImage& picture, float* input, PixelAt pixelAt) const {
+        const auto [firstRow, endRow] = onPicture(top, rows, picture.height);
+        const auto [firstColumn, endColumn] = onPicture(left, columns, picture.width);
+        for (int y = 0; y < rows; ++y) {
+            const bool row = y >= firstRow && y < endRow;
+            for (int x = 0; x < columns; ++x) {
+                *input++ = row && x >= firstColumn && x < endColumn ? kLevels[pixelAt(x, y)] : kPadding;
+            }
+        }
+    }
+
+    /// @return the first and the end of the rectangle's pixels along one side whose centres lie on the picture.
+    std::pair<int, int> onPicture(double start, int count, int length) const {
+        const auto inside = [&](int i) {
             const double centre = start + (i + 0.5) * step;
             return centre >= 0 && centre < length;
         };
-        const uint8_t* pixel = rectangle.pixels.data();
-        for (int y = 0; y < rows; ++y) {
-            const bool row = inside(y, top, picture.height);
-            for (int x = 0; x < columns; ++x, ++pixel) {
-                *input++ = row && inside(x, left, picture.width) ? *pixel / 127.5F - 1 : kPadding;
-            }
-        }
+        int first = 0;
+        while (first < count && !inside(first)) ++first;
+        int end = first;
+        while (end < count && inside(end)) ++end;
+        return {first, end};
     }
 };
 
@@ -249,9 +287,15 @@ std::optional<FaceDetector> FaceDetector::load(const std::string& path, std::str
 }
 
 std::vector<Detection> FaceDetector::detect(const GreyImage& picture, double leastLogit) {
+    std::optional<AreaSums> sums;
+    return detect(picture, leastLogit, sums);
+}
+
+std::vector<Detection> FaceDetector::detect(const GreyImage& picture, double leastLogit,
+                                            std::optional<AreaSums>& sums) {
     const Fitting fitting(picture);
     network_->shapeFor(fitting.columns, fitting.rows);
-    fitting.fill(picture, network_->input.ptr<float>());
+    fitting.fill(picture, sums, network_->input.ptr<float>());
     network_->net.setInput(network_->input);
     network_->net.forward(network_->outputs, network_->outputNames);
 

@@ -39,6 +39,9 @@ public:
 
     /// @return each anchor whose log-odds are at least `leastLogit`.
     std::vector<Detection> detect(const GreyImage& picture, double leastLogit);
+    /// The same, where `sums` keeps the picture's area sums for other looks at it: made here when the picture must be
+    /// resampled to fit the network and they are not made yet.
+    std::vector<Detection> detect(const GreyImage& picture, double leastLogit, std::optional<AreaSums>& sums);
 
 private:
     struct Network;  // keeps OpenCV's headers to one file

@@ -96,7 +96,8 @@ double secondLook(FaceDetector& closer, const AreaSums& picture, const std::arra
 std::vector<Face> findFaces(FaceDetector& detector, FaceDetector& closer, const GreyImage& picture, double smallest,
                             double largest) {
     if (picture.pixels.empty()) return {};
-    std::vector<Detection> candidates = detector.detect(picture, logit(kLeastProbability));
+    std::optional<AreaSums> sums;  // the picture's, made by the first look that resamples it, for the others
+    std::vector<Detection> candidates = detector.detect(picture, logit(kLeastProbability), sums);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Detection& a, const Detection& b) { return a.logit > b.logit; });
     // Each anchor goes to the surest box that it overlaps, or stands for a face of its own.
@@ -105,7 +106,6 @@ std::vector<Face> findFaces(FaceDetector& detector, FaceDetector& closer, const 
         const auto same = [&candidate](const Detection& face) { return overlap(face, candidate) > kSameFace; };
         if (std::none_of(surest.begin(), surest.end(), same)) surest.push_back(candidate);
     }
-    std::optional<AreaSums> sums;  // made for the second look
     int looks = 0;
     std::vector<Face> faces;
     for (const Detection& face : surest) {

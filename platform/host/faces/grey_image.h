@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace nuvorel::host {
@@ -23,12 +25,21 @@ public:
     GreyImage means(double left, double top, double step, int columns, int rows) const;
 
 private:
-    /// Over the rectangle from the picture's corner to (`x`, `y`), which lies inside it.
-    double sumTo(double x, double y) const;
+    /// A place along one side of the picture: the corner before it and how far past that corner it lies.
+    struct Place {
+        int corner;
+        double past;
+    };
+    Place placeAcross(double x) const;
+    Place placeDown(double y) const;
+
+    /// Over the rectangles from the picture's corner to each of `across` at `down`, which lie inside it: one in `sums`
+    /// for each.
+    void sumsTo(std::span<const Place> across, Place down, std::span<double> sums) const;
 
     int width_;
     int height_;
-    std::vector<double> sums_;
+    std::unique_ptr<double[]> sums_;  ///< (width + 1) x (height + 1): the first row and column are 0
 };
 
 }  // namespace nuvorel::host

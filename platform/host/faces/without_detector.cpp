@@ -18,4 +18,8 @@ std::vector<Detection> FaceDetector::detect(const GreyImage&, double) {
     return {};
 }
 
+std::vector<Detection> FaceDetector::detect(const GreyImage&, double, std::optional<AreaSums>&) {
+    return {};
+}
+
 }  // namespace nuvorel::host
