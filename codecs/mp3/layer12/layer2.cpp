@@ -22,6 +22,8 @@ constexpr bool kPartHasFactor[4][kFrameParts] = {
     {true, true, true}, {true, false, true}, {true, false, false}, {true, true, false}};
 
 constexpr int kForbiddenBitRate = 15;
+/// kbit/s of MPEG-1 Layer II, by bit-rate index.
+constexpr auto& kBitRates = tolv_mmc_mp3_bitrate_123[0][1];
 
 /// A free-format frame serves a rate that the table may lack: each of its channels goes as a single channel at the
 /// highest rate of the table that it reaches, or at the lowest. Lengths are compared rather than rates, which the
@@ -30,7 +32,7 @@ int singleChannelIndexOf(const FrameHeader& header) {
     const int unpadded = header.frameLength - header.padding;
     int index = 1;
     while (index + 1 < kForbiddenBitRate &&
-           unpadded >= unpaddedFrameLength(header, header.channels * tolv_mmc_mp3_bitrate_123[0][1][index + 1])) {
+           unpadded >= unpaddedFrameLength(header, header.channels * kBitRates[index + 1])) {
         ++index;
     }
     return index;
