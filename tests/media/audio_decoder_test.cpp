@@ -115,16 +115,23 @@ Span silenceIn(const std::vector<Read>& reads, int rate) {
 const std::string kClicks =
     "-f lavfi -i 'aevalsrc=0.3*sin(900*t*t+600*t)+0.6*lt(mod(t\\,0.1)\\,0.0004)|0.3*sin(400*t*t):s=44100:d=4' ";
 
+/// Which page of an Ogg file is damaged.
+enum class Lost {
+    kMiddle,
+    kFirstSound,  ///< The first after the pages of the stream's headers.
+    kLastButOne,
+};
+
 struct SeekCase {
     const char* name;
     const char* codec;
     double leastSnrDb;
     int empties = 0;  ///< Ogg only: empty packets after each when the file is written again.
     int rate = 44100;
-    /// Ogg only: of a page in the middle of the file, or of the last but one. Where packets are split over pages, of
-    /// the first that goes on with a packet from the page before.
+    /// Ogg only: of a page. Where packets are split over pages, of the first that goes on with a packet from the page
+    /// before.
     std::optional<Damage> damage = std::nullopt;
-    bool lastButOne = false;
+    Lost lost = Lost::kMiddle;
     size_t pageBytes = 0;  ///< Ogg only: when not 0, the file is written again on pages of about this many bytes.
 };
 
@@ -151,27 +158,35 @@ TEST_P(AudioSeek, EveryBufferHoldsWhatFfmpegDecodesAtItsStamp) {
         EXPECT_GT(std::count(sizes.begin(), sizes.end(), "0"), static_cast<std::ptrdiff_t>(sizes.size() * 4 / 5));
     }
     // The sound of the damaged page is lost, and so is that of the first packet after it; the rest of the file keeps
-    // its place. Only the last page, when it follows the hole, is placed to end where the track ends, and so comes
-    // early by the padding of its last packet, which only the lost page could tell.
+    // its place, and the track its length. Only the last page, when it follows the hole, is placed to end where the
+    // track ends, and so comes early by the padding of its last packet, which only the lost page could tell.
     Span hole;
     int64_t early = 0;
+    std::optional<int64_t> duration;
     if (const std::optional<Damage> damage = GetParam().damage) {
         const Bytes ogg = readFile(path);
-        size_t page = GetParam().lastButOne ? pageCount(ogg) - 2 : pageCount(ogg) / 2;
+        const Lost lost = GetParam().lost;
+        size_t page = lost == Lost::kLastButOne   ? pageCount(ogg) - 2
+                      : lost == Lost::kFirstSound ? kFirstSoundPage
+                                                  : pageCount(ogg) / 2;
         if (repaged) {
             page = kFirstSoundPage;
             while (page < pageCount(ogg) && !continuesAPacket(ogg, page)) ++page;
             ASSERT_LT(page, pageCount(ogg)) << "no packet goes on over two pages";
         }
         hole = {granuleOf(ogg, page - 1), granuleOf(ogg, page) + kPrimingSamples};
-        if (GetParam().lastButOne) {
+        if (lost == Lost::kLastButOne) {
             const std::vector<std::string> padding = probe(path, "a", "packet_side_data=discard_padding");
             early = std::stoll(padding.back());
         }
+        duration = openTrack(path)->getFormat()->int64Or(kKeyDuration, -1);
         path = scratchFile("damaged.ogg", damagePage(ogg, page, *damage));
     }
     const sp<MediaSource> decoder = openDecoded(path);
     ASSERT_TRUE(decoder);
+    if (duration) {
+        EXPECT_EQ(decoder->getFormat()->int64Or(kKeyDuration, -1), *duration);
+    }
     const std::vector<Read> whole = readAll(*decoder);
     ASSERT_FALSE(whole.empty());
     EXPECT_EQ(whole[0].time, 0);
@@ -219,7 +234,17 @@ INSTANTIATE_TEST_SUITE_P(
                  .codec = kPagesOf100Ms,
                  .leastSnrDb = 60,
                  .damage = Damage::kRemoved,
-                 .lastButOne = true},
+                 .lost = Lost::kLastButOne},
+        SeekCase{.name = "cutFirst.ogg",
+                 .codec = kPagesOf100Ms,
+                 .leastSnrDb = 60,
+                 .damage = Damage::kRemoved,
+                 .lost = Lost::kFirstSound},
+        SeekCase{.name = "brokenFirst1s.ogg",
+                 .codec = kPagesOf1S,
+                 .leastSnrDb = 60,
+                 .damage = Damage::kBrokenChecksum,
+                 .lost = Lost::kFirstSound},
         SeekCase{.name = "cut1s.ogg", .codec = kPagesOf1S, .leastSnrDb = 60, .damage = Damage::kRemoved},
         SeekCase{.name = "broken1s.ogg", .codec = kPagesOf1S, .leastSnrDb = 60, .damage = Damage::kBrokenChecksum},
         // Where the page is lost in the middle of a packet.
@@ -237,12 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
                  .codec = kPagesOf1S,
                  .leastSnrDb = 60,
                  .damage = Damage::kRemoved,
-                 .lastButOne = true},
+                 .lost = Lost::kLastButOne},
         SeekCase{.name = "brokenLast1s.ogg",
                  .codec = kPagesOf1S,
                  .leastSnrDb = 60,
                  .damage = Damage::kBrokenChecksum,
-                 .lastButOne = true},
+                 .lost = Lost::kLastButOne},
         SeekCase{"clicks.mp3", "", 60}, SeekCase{"clicks.m4a", "-aac_pns 0", 60},
         SeekCase{"clicks.aac", "-aac_pns 0", 60}, SeekCase{"clicks.wav", "", INFINITY}),
     [](const auto& test) {

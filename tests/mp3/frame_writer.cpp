@@ -82,7 +82,9 @@ private:
     Bits subbands(uint32_t word, int room) {
         AllocationRun layer1{32, 4, {}};
         for (int code = 1; code < 15; ++code) layer1.levels[code] = (2 << code) - 1;
-        const auto table = plan_.layer == 1 ? std::span(&layer1, 1) : allocationTableOf(headerOf(word));
+        // A free-format frame takes the table of a frame that shows its bit rate.
+        const auto table =
+            plan_.layer == 1 ? std::span(&layer1, 1) : allocationTableOf(headerOf(word | plan_.bitRateIndex << 12));
         for (int sparseness = 1;; ++sparseness) {
             if (Bits bits = subbands(table, sparseness); bits.count() <= room) return bits;
         }

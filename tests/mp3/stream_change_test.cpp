@@ -38,9 +38,14 @@ constexpr Part kParts[] = {
     {1, 32000, 2, ""},          {3, 32000, 1, "-b:a 320k"}, {2, 32000, 2, "-b:a 320k"},
 };
 
-/// Only the next header tells where a frame of these ends. The middle one has padding in some frames.
-constexpr Part kFreeParts[] = {
-    {3, 48000, 2, "-b:a 320k", 320}, {3, 44100, 1, "-b:a 320k", 320}, {2, 48000, 1, "-b:a 192k", 192}};
+/// Only the next header tells where a frame of these ends. Those at 44.1 kHz have padding in some frames. Each
+/// Layer II one at 44.1 and 32 kHz takes another allocation table than its bit-rate index 0 would give.
+constexpr Part kFreeParts[] = {{3, 48000, 2, "-b:a 320k", 320}, {3, 44100, 1, "-b:a 320k", 320},
+                               {2, 48000, 1, "-b:a 192k", 192}, {2, 44100, 1, "-b:a 160k", 160},
+                               {2, 44100, 2, "-b:a 256k", 256}, {2, 32000, 1, "-b:a 160k", 160},
+                               {2, 32000, 2, "-b:a 96k", 96}};
+/// What the free-format frames must reach against FFmpeg's decoding of them with their bit rate shown.
+constexpr double kLeastFreeDecibels = 50;
 /// Its frames of 1728 bytes are longer than a window.
 constexpr Part kLongFreePart = {2, 32000, 2, "-b:a 384k", 384};
 
@@ -61,7 +66,8 @@ struct Made {
     std::vector<float> reference;
     Samples alone;
     std::vector<size_t> changes;  ///< Of `alone`: without a lock the first frame tells of the stream.
-    double decibels;              ///< Of `alone`.
+    std::vector<int32_t> statuses;
+    double decibels;  ///< Of `alone`.
 };
 
 int frameCount(const Bytes& file) {
@@ -129,15 +135,20 @@ Made make(const Part& part, double seconds = 0.6) {
     const Decoded alone = part.isFreeFormat() ? decodeUnlocked(makeDecoder().get(), made.file) : decode(made.file);
     made.alone = alone.samples;
     made.changes = alone.changes;
+    made.statuses = alone.statuses;
     EXPECT_EQ(made.alone.size(), made.reference.size()) << part.name();
     made.decibels = snr(made.reference, made.alone);
+    if (part.isFreeFormat()) {
+        EXPECT_GE(made.decibels, kLeastFreeDecibels) << part.name();
+    }
     return made;
 }
 
+/// @return 0 where the second part goes on with the stream of the first.
 int expectedChange(const Part& before, const Part& after) {
     if (before.rate != after.rate) return TOLV_MP3DEC_RATE_CHANGED;
     if (before.layer != after.layer) return TOLV_MP3DEC_LAYER_CHANGED;
-    return TOLV_MP3DEC_CHANNELS_CHANGED;
+    return before.channels != after.channels ? TOLV_MP3DEC_CHANNELS_CHANGED : TOLV_MP3DEC_OK;
 }
 
 /// Samples of one frame, all channels together.
@@ -161,9 +172,12 @@ void expectBothDecode(const Part& a, const Made& first, const Part& b, const Mad
         EXPECT_NEAR(frames, probed, 2);
         EXPECT_THAT(decoded.statuses, Each(::testing::Ge(0)));
         std::vector<size_t> changes = first.changes;
-        changes.push_back(first.alone.size());
+        const int change = expectedChange(a, b);
+        if (change != TOLV_MP3DEC_OK) changes.push_back(first.alone.size());
         EXPECT_EQ(decoded.changes, changes);
-        EXPECT_EQ(std::count(decoded.statuses.begin(), decoded.statuses.end(), expectedChange(a, b)), 1);
+        if (change != TOLV_MP3DEC_OK) {
+            EXPECT_EQ(std::ranges::count(decoded.statuses, change), std::ranges::count(first.statuses, change) + 1);
+        }
 
         // A tag frame of the same stream is a frame like any other, and carries no sound of its own.
         const std::span<const int32_t> samples(decoded.samples);
@@ -174,8 +188,12 @@ void expectBothDecode(const Part& a, const Made& first, const Part& b, const Mad
         // Behind the seam the first part's filters ring out, for a granule and the synthesis window: FFmpeg's decoding
         // of the second part alone lacks that.
         const size_t settled = 1152 * b.channels;
-        EXPECT_GE(snr(std::span(second.reference).subspan(settled), samples.last(second.alone.size() - settled)),
-                  second.decibels - 1);
+        const double decibels =
+            snr(std::span(second.reference).subspan(settled), samples.last(second.alone.size() - settled));
+        EXPECT_GE(decibels, second.decibels - 1);
+        if (b.isFreeFormat()) {
+            EXPECT_GE(decibels, kLeastFreeDecibels);
+        }
 
         const float peak = std::max(peakOf(first.reference), peakOf(second.reference));
         const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
@@ -195,11 +213,11 @@ TEST(Mp3Joined, EveryFrameOfBothPartsDecodesAndTheChangeComesAtTheSeam) {
 }
 
 // Nothing but the next header tells where a free-format frame ends; the bytes inside its frames are no junk in which
-// to look for another stream.
+// to look for another stream. The second Layer II part goes on with a stream of the same rate and channels.
 TEST(Mp3Joined, AStreamThatChangesIntoFreeFormatDecodes) {
     std::vector<Made> free;
     for (const Part& part : kFreeParts) free.push_back(make(part, kFreeSeconds));
-    const Part before[] = {kParts[0], kParts[10], kFreeParts[1]};
+    const Part before[] = {kParts[0], kParts[10], {2, 44100, 2, "-b:a 192k"}, kFreeParts[1]};
     for (const Part& a : before) {
         const Made first = a.isFreeFormat() ? free[1] : make(a);
         for (size_t b = 0; b < std::size(kFreeParts); ++b) {

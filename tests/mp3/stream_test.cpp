@@ -92,10 +92,25 @@ TEST(Mp3Stream, ResumesWhereverTheInputEnds) {
 }
 
 TEST(Mp3Stream, DecodesFreeFormatWithoutALock) {
-    for (StreamPlan plan : {StreamPlan{.layer = 3}, StreamPlan{.layer = 2, .rateIndex = 1}}) {
+    // Layer II's allocation table goes by the bit rate of each channel, which only the frame's length tells here:
+    // these take each table that serves their sample rate.
+    const StreamPlan plans[] = {
+        {.layer = 3},
+        {.layer = 2, .rateIndex = 1},
+        {.layer = 2, .rateIndex = 1, .bitRateIndex = 2, .mode = kMono},
+        {.layer = 2, .rateIndex = 0, .bitRateIndex = 14},
+        {.layer = 2, .rateIndex = 0, .bitRateIndex = 8, .mode = kJointStereo},
+        {.layer = 2, .rateIndex = 0, .bitRateIndex = 2, .mode = kMono},
+        {.layer = 2, .rateIndex = 2, .bitRateIndex = 10, .mode = kMono},
+        {.layer = 2, .rateIndex = 2, .bitRateIndex = 6},
+        {.layer = 2, .rateIndex = 2, .bitRateIndex = 5, .mode = kMono},
+    };
+    for (StreamPlan plan : plans) {
         const Samples expected = decode(writeStream(plan)).samples;
         plan.freeFormat = true;
-        EXPECT_TRUE(decodeUnlocked(makeDecoder().get(), writeStream(plan)).samples == expected) << plan.layer;
+        EXPECT_TRUE(decodeUnlocked(makeDecoder().get(), writeStream(plan)).samples == expected)
+            << "Layer " << plan.layer << " at rate index " << plan.rateIndex << ", bit-rate index " << plan.bitRateIndex
+            << ", mode " << plan.mode;
     }
 }
 

@@ -219,6 +219,8 @@ private:
     int32_t settleLengths() {
         if (state_.frameLength == 0) {
             if (const int32_t result = measureFreeFormat(); result != kDone) return result;
+            // Layer II chooses its allocation by the bit rate that the length gives.
+            header_.frameLength = state_.frameLength;
         }
         if (state_.frameLength > kWindowBytes) return dropFrame(TOLV_MP3DEC_FRAME_TOO_LONG);
         if (header_.layer != 3) state_.mainLength = state_.frameLength;

@@ -29,11 +29,11 @@ struct Fields {
     int modeExtension() const { return bits(4, 2); }
 };
 
-int frameLengthOf(const FrameHeader& header) {
-    if (header.kbps == 0) return 0;
+int frameLengthOf(const FrameHeader& header, int kbps, int padding) {
+    if (kbps == 0) return 0;
     const int slotBytes = header.layer == 1 ? 4 : 1;
-    const int slots = header.samples() / (8 * slotBytes) * 1000 * header.kbps / header.sampleRate();
-    return (slots + header.padding) * slotBytes - kHeaderBytes;
+    const int slots = header.samples() / (8 * slotBytes) * 1000 * kbps / header.sampleRate();
+    return (slots + padding) * slotBytes - kHeaderBytes;
 }
 
 }  // namespace
@@ -64,16 +64,17 @@ FrameHeader headerOf(uint32_t word) {
     header.mode = static_cast<Mode>(fields.mode());
     header.modeExtension = fields.modeExtension();
     header.channels = header.mode == Mode::kSingleChannel ? 1 : 2;
-    header.frameLength = frameLengthOf(header);
+    header.frameLength = frameLengthOf(header, header.kbps, header.padding);
     return header;
+}
+
+int unpaddedFrameLength(const FrameHeader& header, int kbps) {
+    return frameLengthOf(header, kbps, 0);
 }
 
 int shortestFrameLength(const FrameHeader& header) {
     constexpr int kLowestBitRate = 1;
-    FrameHeader slowest = header;
-    slowest.kbps = tolv_mmc_mp3_bitrate_123[header.isLowRate()][header.layer - 1][kLowestBitRate];
-    slowest.padding = 0;
-    return frameLengthOf(slowest);
+    return unpaddedFrameLength(header, tolv_mmc_mp3_bitrate_123[header.isLowRate()][header.layer - 1][kLowestBitRate]);
 }
 
 int32_t tolv_mmc_mp3_decodeHeader(uint32_t word, FrameHeader& header) {

@@ -23,7 +23,7 @@ struct FrameHeader {
     bool hasCrc = false;
     Mode mode = Mode::kStereo;
     int modeExtension = 0;
-    int frameLength = 0;  ///< The bytes behind the header; 0 in free format.
+    int frameLength = 0;  ///< The bytes behind the header; in free format 0 until the next header tells them.
 
     int sampleRate() const { return tolv_mmc_mp3_freqs[rateIndex]; }
     /// MPEG-2 or MPEG-2.5.
@@ -47,6 +47,9 @@ bool tolv_mmc_mp3_headCheck(uint32_t word, int layer);
 
 /// The stricter test for finding a stream: also no reserved version, and no bit rate that the mode forbids.
 bool passesQuickCheck(uint32_t word);
+
+/// The bytes behind a header of the stream of `header` at `kbps`, without padding.
+int unpaddedFrameLength(const FrameHeader& header, int kbps);
 
 /// The bytes behind a header of the stream of `header` at the lowest bit rate in the table. Free format serves rates
 /// that the table lacks, and none below its lowest: a shorter free-format frame is chance.

@@ -3,6 +3,9 @@
 //     factory, init, { [setSeekMode], decodeAFrame, releaseDecodedBuffer }, deInit, delTrackObject
 //
 // A closed track can be opened again. One thread at a time drives a track; others may query it and hand a frame back.
+// A video track's init and deInit also take and give back a surface of the 2-D block, which has no lock (see
+// hw_post_processing.h): they must not run while an export, a summary or a thumbnail runs on another thread. Nothing
+// in the library keeps them apart; the caller does.
 // Times are in milliseconds and results are those of result_codes.h. An operation that a kind of track does not offer
 // answers 2 and writes nothing; one that needs an open track answers 51 on a closed one. Out pointers are never null.
 #pragma once
@@ -53,7 +56,8 @@ public:
     iKrTrack& operator=(const iKrTrack&) = delete;
 
     /// Opens the file's first stream of the track's kind. A track can be open, and need deInit, after a failure: a
-    /// video track that got no surface (3) and a still that could not be decoded. Ask isAlive.
+    /// video track that got no surface (3) and a still that could not be decoded. Ask isAlive. A video track takes its
+    /// surface here: not while another thread uses the 2-D block.
     /// @return 1; 3 unreadable file or, but for audio, a path above 255 characters; 4 protected; 5 unknown extension or
     /// no stream that can be played; 24 no decoder; 51 already open. For stills also 0 bad JPEG, 10 no such PNG, 17 too
     /// large or out of memory, 18 bad PNG.
@@ -72,7 +76,8 @@ public:
     /// @return 1; 51 before the first frame.
     virtual uint32_t releaseDecodedBuffer(void* frame) = 0;
 
-    /// Closes the file. A frame still lent is awaited (video 200 ms, audio 200 s) and then taken back. @return 1; 51.
+    /// Closes the file. A frame still lent is awaited (video 200 ms, audio 200 s) and then taken back. A video track
+    /// gives its surface back here, under the same rule as init. @return 1; 51.
     virtual uint32_t deInit() = 0;
 
     /// @return whether the track is open.

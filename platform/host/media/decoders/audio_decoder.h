@@ -75,8 +75,10 @@ private:
     int64_t nextTime_ = 0;                     ///< For a frame that has no time of its own.
     int sampleRate_ = 0;                       ///< This and the next: as the output's format tells them.
     int channels_ = 0;
-    int64_t position_ = 0;      ///< In samples: the place of the next one delivered, which stamps its buffer.
-    bool fillsAnyGap_ = false;  ///< After a seek or a silent buffer: even one as short as jitter.
+    int64_t position_ = 0;  ///< In samples: the place of the next one delivered, which stamps its buffer.
+    /// At the start of a track that the pages place, which they do exactly, after a seek, and after a silent buffer:
+    /// even a gap as short as jitter.
+    bool fillsAnyGap_ = false;
 };
 
 }  // namespace nuvorel::host

@@ -20,6 +20,18 @@ double frameRateOf(const AVStream& stream) {
     return 0;
 }
 
+bool isOgg(const AVFormatContext& file) {
+    return file.iformat == av_find_input_format("ogg");
+}
+
+/// The container's time that the file's tracks show as 0.
+int64_t originOf(const AVFormatContext& file) {
+    // Ogg counts each stream's samples from 0. Where its first sound lies tells only how much of it was lost.
+    if (isOgg(file)) return 0;
+    // What lies before 0 only primes a decoder. An unknown start is negative too.
+    return boundedTime(std::max<int64_t>(file.start_time, 0));
+}
+
 /// Counts from the origin, as the samples' times do: a track that starts late lasts until it ends.
 /// @return no more than 0 when it is not known.
 int64_t durationOf(const AVFormatContext& file, const AVStream& stream, int64_t origin) {
@@ -28,7 +40,8 @@ int64_t durationOf(const AVFormatContext& file, const AVStream& stream, int64_t 
     // ASF gives every stream the duration of the whole file.
     if (stream.start_time == AV_NOPTS_VALUE || file.iformat == av_find_input_format("asf")) return duration;
     const int64_t wait = toMicroseconds(stream.start_time, stream.time_base) - origin;
-    return wait > kLongestJitter ? boundedTime(wait + duration) : duration;
+    // Ogg's times count samples, and do not jitter.
+    return wait > (isOgg(file) ? 0 : kLongestJitter) ? boundedTime(wait + duration) : duration;
 }
 
 int32_t clockwiseRotationOf(const AVStream& stream) {
@@ -80,8 +93,7 @@ Track describeTrack(const AVFormatContext& file, const AVStream& stream) {
         .isAudio = stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO,
         .isPcm = isPcm(stream.codecpar->codec_id),
         .timeBase = stream.time_base,
-        // What lies before 0 only primes a decoder. An unknown start is negative too.
-        .origin = boundedTime(std::max<int64_t>(file.start_time, 0)),
+        .origin = originOf(file),
         .reorderDelay = 0,
         .format = new MetaData,
     };
@@ -96,7 +108,7 @@ Track describeTrack(const AVFormatContext& file, const AVStream& stream) {
         describeVideo(track, stream);
     }
     attachCodecParameters(format, *stream.codecpar);
-    if (file.iformat == av_find_input_format("ogg") && stream.codecpar->codec_id == AV_CODEC_ID_VORBIS) {
+    if (isOgg(file) && stream.codecpar->codec_id == AV_CODEC_ID_VORBIS) {
         markTimedByPages(format);
     }
     return track;
