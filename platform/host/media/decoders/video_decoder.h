@@ -12,6 +12,9 @@ public:
     /// @return null when the format's stream cannot be decoded.
     static sp<MediaSource> create(const sp<MetaData>& format, const sp<MediaSource>& source);
 
+public:
+    ~VideoDecoder() override { dropReadAhead(); }
+
 private:
     VideoDecoder(sp<MetaData> inputFormat, sp<MediaSource> source, CodecContext codec, int width, int height);
 
