@@ -66,7 +66,9 @@ status_t Decoder::produceNext(MediaBufferPtr& output) {
         status = produce(output);
     }
     if (status != OK || !ahead_ || ++readsSinceSeek_ < readsBeforeAhead_) return status;
+    ahead_->frame = lendAhead();
     ahead_->pending = ahead_->worker.start([this] { ahead_->status = produce(ahead_->frame); });
+    if (!ahead_->pending) ahead_->frame.reset();
     return status;
 }
 

@@ -23,8 +23,12 @@ protected:
     /// Prepares the codec for a jump to `time`. @return what to ask of the source.
     virtual ReadOptions prepareSeek(int64_t time, ReadOptions::SeekMode mode) = 0;
 
-    /// Makes the next buffer of the frames that `decode` gives.
+    /// Makes the next buffer of the frames that `decode` gives, in `output` when it holds a buffer already.
     virtual status_t produce(MediaBufferPtr& output) = 0;
+
+    /// @return a buffer for the frame that is made ahead, or null to leave it to produce. It is lent on the reader's
+    /// thread, so that the frames' memory comes from where it came from without a reader ahead.
+    virtual MediaBufferPtr lendAhead() { return nullptr; }
 
     /// Passes the sample shown at `time` on to the codec, which has room for it. One that the codec rejects is lost.
     virtual void submit(const AVPacket& packet, int64_t time);

@@ -85,7 +85,7 @@ status_t VideoDecoder::produce(MediaBufferPtr& output) {
     awaitingSyncFrame_ = false;
     ++framesSinceSeek_;
 
-    output = lender_.lend(converter_.frameSize());
+    if (!output) output = lender_.lend(converter_.frameSize());
     if (!output || !converter_.convert(*frame, output->range().data())) return UNKNOWN_ERROR;
     output->meta_data()->setInt64(kKeyTime, std::max<int64_t>(time, 0));
     return OK;

@@ -20,6 +20,7 @@ private:
 
     ReadOptions prepareSeek(int64_t time, ReadOptions::SeekMode mode) override;
     status_t produce(MediaBufferPtr& output) override;
+    MediaBufferPtr lendAhead() override { return lender_.lend(converter_.frameSize()); }
     void submit(const AVPacket& packet, int64_t time) override;
 
     bool precedesSyncFrame(const AVFrame& frame, int64_t time) const;
