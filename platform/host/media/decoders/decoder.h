@@ -43,7 +43,8 @@ protected:
     void seekSource(int64_t time);
 
     /// From the `reads`th read after a seek on, each read that gives a frame starts the next on a thread named `name`,
-    /// so that a reader who goes on finds it made. A reader who seeks sooner pays for no frame that it does not take.
+    /// so that a reader who goes on finds it made. A reader who seeks sooner pays for no frame that it does not take;
+    /// one who seeks later, for one.
     void readAhead(const char* name, int reads);
 
     /// Waits for the frame being made ahead, and drops it. A subclass calls it before its members go.
