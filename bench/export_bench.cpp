@@ -22,15 +22,30 @@ const std::string& fullHdClip() {
     return path;
 }
 
+// Twice the output's rate, so that every other frame is left out.
+const std::string& fullHd60Clip() {
+    static const std::string path = makeMedia("1080p60.mp4",
+                                              "-f lavfi -i testsrc2=s=1920x1080:r=60:d=10,noise=alls=6:allf=t -f lavfi "
+                                              "-i anoisesrc=r=48000:d=10:c=pink:a=0.3 "
+                                              "-ac 2 -preset veryfast -b:v 16M");
+    return path;
+}
+
 std::string ourCommand(const std::string& arguments) {
     return NUVOREL_EXAMPLE " -o " + scratchPath("ours.mp4") + " " + arguments + " >/dev/null";
 }
 
-std::string peerCommand() {
+std::string peerCommand(const std::string& clip = fullHdClip(), const std::string& filters = "") {
     return format(
-        "ffmpeg -v error -nostdin -y -i %s -vf scale=1280:720:flags=bilinear -c:v libx264 -preset veryfast "
+        "ffmpeg -v error -nostdin -y -i %s -vf %sscale=1280:720:flags=bilinear -c:v libx264 -preset veryfast "
         "-profile:v baseline -b:v 4194304 -g 30 -sc_threshold 0 -threads %u -c:a aac -b:a 64k %s",
-        fullHdClip().c_str(), std::thread::hardware_concurrency(), scratchPath("peer.mp4").c_str());
+        clip.c_str(), filters.c_str(), std::thread::hardware_concurrency(), scratchPath("peer.mp4").c_str());
+}
+
+/// The same job at 30 frames per second. The rate is set before the scaler, so that ffmpeg scales only the frames that
+/// it keeps.
+std::string halvingPeerCommand() {
+    return peerCommand(fullHd60Clip(), "fps=30,");
 }
 
 /// Runs a command. @return its peak memory in megabytes.
@@ -51,11 +66,36 @@ NUVOREL_COMPARISON(Export1080pTo720p) {
     const std::string ours = ourCommand(fullHdClip());
     const std::string peer = peerCommand();
     compare(
-        state, Clock::kWall, 1.0, [&] { execute(state, ours); }, [&] { execute(state, peer); });
+        state, Clock::kWall, 0.9, [&] { execute(state, ours); }, [&] { execute(state, peer); });
+}
+
+NUVOREL_COMPARISON(Export1080pTo720pCpu) {
+    const std::string ours = ourCommand(fullHdClip());
+    const std::string peer = peerCommand();
+    compare(
+        state, Clock::kCpu, 1.05, [&] { execute(state, ours); }, [&] { execute(state, peer); });
 }
 
 NUVOREL_COMPARISON(Export1080pTo720pMemory) {
     report(state, 1.0, execute(state, ourCommand(fullHdClip())), execute(state, peerCommand()), "MB");
+}
+
+NUVOREL_COMPARISON(Export1080p60To720p30) {
+    const std::string ours = ourCommand(fullHd60Clip());
+    const std::string peer = halvingPeerCommand();
+    compare(
+        state, Clock::kWall, 0.9, [&] { execute(state, ours); }, [&] { execute(state, peer); });
+}
+
+NUVOREL_COMPARISON(Export1080p60To720p30Cpu) {
+    const std::string ours = ourCommand(fullHd60Clip());
+    const std::string peer = halvingPeerCommand();
+    compare(
+        state, Clock::kCpu, 1.05, [&] { execute(state, ours); }, [&] { execute(state, peer); });
+}
+
+NUVOREL_COMPARISON(Export1080p60To720p30Memory) {
+    report(state, 1.0, execute(state, ourCommand(fullHd60Clip())), execute(state, halvingPeerCommand()), "MB");
 }
 
 // Here the peer is our own shorter export. The source's index, which the host's extractor holds, grows a little.

@@ -1,5 +1,6 @@
 #include "supervise.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,7 +34,10 @@ void deferInterrupts() {
 uint32_t supervise(const char* activity, const std::function<uint32_t()>& work, const std::function<void()>& stop) {
     constexpr int kTicksPerSecond = 10;
     const bool onTerminal = isatty(STDERR_FILENO) != 0;
-    auto result = std::async(std::launch::async, work);
+    auto result = std::async(std::launch::async, [&work] {
+        pthread_setname_np(pthread_self(), "nv-export");  // the engine's work runs here, for a profile or top -H
+        return work();
+    });
 
     bool interrupted = false;
     for (int tick = 1; result.wait_for(std::chrono::milliseconds(1000 / kTicksPerSecond)) != std::future_status::ready;

@@ -119,7 +119,8 @@ CodecContext openDecoder(const MetaData& format, DecoderThreads threads) {
     if (!context) return nullptr;
     configure(*context, *fields, threads);
     if (!setExtradata(context->extradata, context->extradata_size, findBytes(format, kKeyExtradata))) return nullptr;
-    return avcodec_open2(context.get(), codec, nullptr) >= 0 ? std::move(context) : nullptr;
+    const char* name = codec->type == AVMEDIA_TYPE_VIDEO ? "nv-video-dec" : "nv-audio-dec";
+    return openCodec(*context, codec, name) >= 0 ? std::move(context) : nullptr;
 }
 
 MediaBufferPtr toSample(const AVPacket& packet, int64_t time, MediaBufferLender& lender) {

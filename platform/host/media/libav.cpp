@@ -1,5 +1,7 @@
 #include "media/libav.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -29,6 +31,15 @@ ByteView findBytes(const MetaData& metaData, uint32_t key) {
     size_t size = 0;
     metaData.findData(key, &type, &data, &size);
     return {static_cast<const uint8_t*>(data), size};
+}
+
+int openCodec(AVCodecContext& context, const AVCodec* codec, const char* name) {
+    char own[16] = {};
+    const bool named = pthread_getname_np(pthread_self(), own, sizeof own) == 0;
+    pthread_setname_np(pthread_self(), name);
+    const int result = avcodec_open2(&context, codec, nullptr);
+    if (named) pthread_setname_np(pthread_self(), own);
+    return result;
 }
 
 void silenceLibav() {

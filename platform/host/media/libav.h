@@ -74,4 +74,8 @@ ByteView findBytes(const MetaData& metaData, uint32_t key);
 /// Keeps the libraries from writing to standard error.
 void silenceLibav();
 
+/// Opens `codec` as avcodec_open2 does. The threads that libavcodec and x264 start for it take the name of the thread
+/// that starts them, so they get `name` for the while, and a profile or `top -H` tells them apart.
+int openCodec(AVCodecContext& context, const AVCodec* codec, const char* name);
+
 }  // namespace nuvorel::host

@@ -94,7 +94,10 @@ uint32_t runThread(void* argument, iKrEncoderTrack* WY_ContextInfo::*encoder,
 
 bool startEncoderThread(WY_ContextInfo& context) {
     videoThreadResult = kSuccess;
-    if (pthread_create(&threadID, nullptr, encoderThread, &context) == 0) return true;
+    if (pthread_create(&threadID, nullptr, encoderThread, &context) == 0) {
+        pthread_setname_np(threadID, "nv-video-out");  // takes the encoded frames to the file
+        return true;
+    }
     threadID = {};
     return false;
 }

@@ -1,5 +1,9 @@
 #include "media/encoders/encoder.h"
 
+#include <pthread.h>
+
+#include <string_view>
+
 namespace nuvorel::host {
 
 bool EncoderOutput::add(ByteView bytes, int64_t time, Marks marks) {
@@ -43,6 +47,9 @@ status_t Encoder::start(MetaData*) {
     if (const status_t status = source_->start(); status != OK) return status;
     output_.setStatus(OK);
     worker_ = std::thread(&Encoder::run, this, std::move(compressor_));
+    const char* type = nullptr;
+    const bool isVideo = format_->findCString(kKeyMIMEType, &type) && std::string_view(type).starts_with("video/");
+    pthread_setname_np(worker_.native_handle(), isVideo ? "nv-video-enc" : "nv-audio-enc");
     return OK;
 }
 

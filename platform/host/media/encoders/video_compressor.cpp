@@ -102,7 +102,7 @@ std::unique_ptr<Compressor> VideoCompressor::create(AVCodecID id, const MetaData
     if (const int bitRate = format.int32Or(kKeyBitRate, 0); bitRate > 0) codec->bit_rate = bitRate;
     if (id != AV_CODEC_ID_H263) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const bool configured = id == AV_CODEC_ID_H264 ? configureX264(*codec, format) : configureH263OrMpeg4(*codec);
-    if (!configured || avcodec_open2(codec.get(), encoder, nullptr) < 0) return nullptr;
+    if (!configured || openCodec(*codec, encoder, "nv-video-codec") < 0) return nullptr;
     return std::unique_ptr<Compressor>(new VideoCompressor(std::move(codec), format));
 }
 

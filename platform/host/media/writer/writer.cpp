@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include <list>
 #include <mutex>
 #include <thread>
@@ -74,6 +76,7 @@ status_t Writer::start(MetaData* parameters) {
             return status;
         }
         track.reader = std::thread(&Writer::readSource, this, std::ref(track));
+        pthread_setname_np(track.reader.native_handle(), "nv-writer");
     }
     return OK;
 }
