@@ -163,8 +163,8 @@ TEST(FaceDetection, RefusesAMissingOrDamagedModel) {
     EXPECT_EQ(initialize(), kInvalidHandle);
 }
 
-/// The host library, copied into a folder of its own, where it looks for the network beside itself: a second instance
-/// of it in the process, whose network a test may replace.
+/// The host library, copied into a folder of its own, where it looks for the network and the cascade beside itself: a
+/// second instance of it in the process, whose files a test may replace.
 class LibraryCopy {
 public:
     LibraryCopy() {
@@ -176,8 +176,9 @@ public:
         std::filesystem::create_directories(folder / "nuvorel/faces");
         copy_ = folder / own.filename();
         std::filesystem::copy_file(own, copy_);
-        network_ = folder / "nuvorel/faces/face_detection_back_256x256.onnx";
-        std::filesystem::copy_file(own.parent_path() / "nuvorel/faces/face_detection_back_256x256.onnx", network_);
+        for (const char* name : {kNetwork, kCascade})
+            std::filesystem::copy_file(own.parent_path() / "nuvorel/faces" / name, folder / "nuvorel/faces" / name);
+        faces_ = folder / "nuvorel/faces";
         handle_ = dlopen(copy_.c_str(), RTLD_NOW | RTLD_LOCAL);
         EXPECT_NE(handle_, nullptr) << dlerror();
     }
@@ -187,7 +188,11 @@ public:
         if (handle_ != nullptr) dlclose(handle_);
     }
 
-    const std::filesystem::path& network() const { return network_; }
+    static constexpr const char* kNetwork = "face_detection_back_256x256.onnx";
+    static constexpr const char* kCascade = "haarcascade_frontalface_alt2.xml";
+
+    /// @return where the copy looks for the file of that name.
+    std::filesystem::path file(const char* name) const { return faces_ / name; }
 
     /// @return what the copy's btk_FaceFinder_create answers for the model that names the network.
     btk_Result createFinder(const Bytes& model) const {
@@ -220,29 +225,43 @@ public:
 
 private:
     std::filesystem::path copy_;
-    std::filesystem::path network_;
+    std::filesystem::path faces_;
     void* handle_ = nullptr;
 };
 
-TEST(FaceDetection, RefusesANetworkThatIsNoRegularFile) {
+TEST(FaceDetection, RefusesANetworkOrCascadeThatIsMissingOrUnreadable) {
     const Bytes model = readFile(std::getenv("ANDROID_ROOT") + std::string(kFaceModel));
     const LibraryCopy library;
-    ASSERT_EQ(library.createFinder(model), BTK_DONE) << "the copy finds its own network";
-    const std::filesystem::path network = library.network();
-    const struct {
-        const char* what;
-        std::function<void()> make;
-    } cases[] = {
-        {"a folder", [&network] { std::filesystem::create_directory(network); }},
-        // Opening it fails whoever asks, root too.
-        {"a link to itself", [&network] { std::filesystem::create_symlink(network.filename(), network); }},
-        {"a named pipe without a writer", [&network] { EXPECT_EQ(mkfifo(network.c_str(), 0600), 0); }},
-        {"missing", [] {}},
-    };
-    for (const auto& [what, make] : cases) {
-        std::filesystem::remove_all(network);
-        make();
-        EXPECT_EQ(library.createFinder(model), BTK_BAD_MODEL) << what;
+    ASSERT_EQ(library.createFinder(model), BTK_DONE) << "the copy finds its own network and cascade";
+    for (const char* name : {LibraryCopy::kNetwork, LibraryCopy::kCascade}) {
+        const std::filesystem::path path = library.file(name);
+        const Bytes own = readFile(path);
+        const struct {
+            const char* what;
+            std::function<void()> make;
+        } cases[] = {
+            {"a folder", [&path] { std::filesystem::create_directory(path); }},
+            // Opening it fails whoever asks, root too.
+            {"a link to itself", [&path] { std::filesystem::create_symlink(path.filename(), path); }},
+            {"a named pipe without a writer", [&path] { EXPECT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+            {"missing", [] {}},
+            {"empty", [&path] { writeFile(path, {}); }},
+            {"cut short", [&] { writeFile(path, Bytes(own.begin(), own.begin() + own.size() / 2)); }},
+            {"with a byte changed",
+             [&] {
+                 Bytes changed = own;
+                 changed[changed.size() / 2] ^= 1;
+                 writeFile(path, changed);
+             }},
+        };
+        for (const auto& [what, make] : cases) {
+            std::filesystem::remove_all(path);
+            make();
+            EXPECT_EQ(library.createFinder(model), BTK_BAD_MODEL) << name << ": " << what;
+        }
+        std::filesystem::remove_all(path);
+        writeFile(path, own);
+        EXPECT_EQ(library.createFinder(model), BTK_DONE) << name;
     }
 }
 
@@ -759,31 +778,24 @@ TEST(FaceDetection, FollowsFacesInClipsFrameByFrameAndFindsNoneInClipsOfAnimals)
     EXPECT_EQ(check.facelessFrames.counted, 0);
 }
 
-// The pictures without a person that still count a face are named, each with its evidence, where the line is 0.54.
-// On the tuning half no line that keeps the faces leaves them out; on the check half they fall short of counting none.
-// Any other picture without a person must not count.
+// No picture without a person may count a face, but for two of the check half, a fault that is known and reported
+// with its evidence: a die, whose pips the network takes for a face beyond doubt (0.87), so that the cascade is not
+// asked, and a drawn penguin, in doubt (0.62 where its line is 0.50 or 0.65), which the cascade too takes for a face.
 
 TEST(FaceDetection, FindsNothingInPhotographsWithoutAPerson) {
     Findings halves[2];
     evaluateFaceless(false, halves);
     print(halves);
-    // A die, whose pips the first look takes for a face beyond doubt, and a puppy.
     EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
-    EXPECT_THAT(halves[kCheck].takenForFaces,
-                ::testing::UnorderedElementsAre("dice.jpg" /* 0.87 */, "puppy.jpg" /* 0.59 */));
+    EXPECT_THAT(halves[kCheck].takenForFaces, ::testing::IsSubsetOf({"dice.jpg"}));
 }
 
 TEST(FaceDetection, FindsNothingInAnimalsCartoonsAndDrawings) {
     Findings halves[2];
     evaluateFaceless(true, halves);
     print(halves);
-    // On the tuning half a bear and a pig cut out of photographs; on the check half a drawn penguin, a rabbit and four
-    // dogs in one picture.
-    EXPECT_THAT(halves[kTuning].takenForFaces,
-                ::testing::UnorderedElementsAre("european-bear.png" /* 0.61 */, "pig_golden2.png" /* 0.59 */));
-    EXPECT_THAT(halves[kCheck].takenForFaces,
-                ::testing::UnorderedElementsAre("penguin_with_spider.png" /* 0.62 */, "rabbit_little.png" /* 0.56 */,
-                                                "dogs.jpg" /* 0.54 */));
+    EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
+    EXPECT_THAT(halves[kCheck].takenForFaces, ::testing::IsSubsetOf({"penguin_with_spider.png"}));
 }
 
 }  // namespace
