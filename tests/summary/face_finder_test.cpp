@@ -654,18 +654,21 @@ std::vector<std::string> facelessPictures() {
     return pictures;
 }
 
-/// Shows the finder the pictures without a person of one part of the set: the photographs and backgrounds, or the
-/// animals, cartoons and drawings that follow them.
-void evaluateFaceless(bool animals, Findings (&halves)[2]) {
+/// Shows the finder the pictures without a person of one part of the set, from the first whose path holds `first` (or
+/// the first of all) to the first whose path holds `end` (or the last): the photographs and backgrounds, the animals
+/// and cartoons that follow them, or the drawings, puzzles and dogs that follow those.
+void evaluateFaceless(std::string_view first, std::string_view end, Findings (&halves)[2]) {
     const std::vector<std::string> pictures = facelessPictures();
     EXPECT_GE(pictures.size(), 500U);
-    const size_t firstAnimal = static_cast<size_t>(
-        std::find_if(pictures.begin(), pictures.end(),
-                     [](const std::string& path) { return path.find("/opencv-doc/") != std::string::npos; }) -
-        pictures.begin());
+    const auto placeOf = [&pictures](std::string_view part) {
+        return static_cast<size_t>(
+            std::find_if(pictures.begin(), pictures.end(),
+                         [part](const std::string& path) { return path.find(part) != std::string::npos; }) -
+            pictures.begin());
+    };
     // One finder for each analysis size, as the summarizer has.
     std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<PlatformFinder>> finders;
-    for (size_t i = animals ? firstAnimal : 0; i < (animals ? pictures.size() : firstAnimal); ++i) {
+    for (size_t i = first.empty() ? 0 : placeOf(first); i < (end.empty() ? pictures.size() : placeOf(end)); ++i) {
         bool counted = false;
         for (const auto& [size, frame] : analysisFramesOf(pictures[i])) {
             std::unique_ptr<PlatformFinder>& finder = finders[{size.width, size.height}];
@@ -746,9 +749,21 @@ void print(const Findings (&halves)[2]) {
     }
 }
 
-TEST(FaceDetection, FindsFacesAloneInCloseUpAndInGroups) {
+TEST(FaceDetection, FindsFacesAloneAndInCloseUp) {
     Findings halves[2];
     evaluatePortraits(halves);
+    evaluateCrops(halves);
+    evaluateCloseUps(halves);
+    print(halves);
+    const Findings& check = halves[kCheck];
+    EXPECT_GE(check.faces.share(), 0.95);
+    EXPECT_GE(check.closeUps.share(), 0.95);
+    EXPECT_EQ(check.twice.counted, 0);
+    EXPECT_EQ(check.faceless.counted, 0) << "pieces of photographs among the portraits";
+}
+
+TEST(FaceDetection, FindsFacesInGroups) {
+    Findings halves[2];
     // The group photograph of visp-images-data, grown by half and to twice its size: its marks are about three eye
     // distances wide, so that the eyes are 20 to 37 pixels apart there.
     const std::string solvay =
@@ -757,15 +772,8 @@ TEST(FaceDetection, FindsFacesAloneInCloseUpAndInGroups) {
     const std::vector<Group> examples = examplesGroups();
     EXPECT_EQ(examples.size(), 9U);
     evaluateGroups(examples, {1.0, 1.5, 2.0}, halves);
-    evaluateCrops(halves);
-    evaluateCloseUps(halves);
     print(halves);
-    const Findings& check = halves[kCheck];
-    EXPECT_GE(check.faces.share(), 0.95);
-    EXPECT_GE(check.closeUps.share(), 0.95);
-    EXPECT_GE(check.groupFaces.share(), 0.95);
-    EXPECT_EQ(check.twice.counted, 0);
-    EXPECT_EQ(check.faceless.counted, 0) << "pieces of photographs among the portraits";
+    EXPECT_GE(halves[kCheck].groupFaces.share(), 0.95);
 }
 
 TEST(FaceDetection, FollowsFacesInClipsFrameByFrameAndFindsNoneInClipsOfAnimals) {
@@ -782,17 +790,38 @@ TEST(FaceDetection, FollowsFacesInClipsFrameByFrameAndFindsNoneInClipsOfAnimals)
 // with its evidence: a die, whose pips the network takes for a face beyond doubt (0.87), so that the cascade is not
 // asked, and a drawn penguin, in doubt (0.62 where its line is 0.50 or 0.65), which the cascade too takes for a face.
 
-TEST(FaceDetection, FindsNothingInPhotographsWithoutAPerson) {
+/// Where the parts of the pictures without a person begin.
+constexpr const char* kMoreBackgrounds = "/gnome-backgrounds/";
+constexpr const char* kAnimalsAndCartoons = "/opencv-doc/";
+constexpr const char* kDrawingsAndPuzzles = "/tuxpaint-stamps-default/";
+
+TEST(FaceDetection, FindsNothingInPhotographsAndBackgrounds) {
     Findings halves[2];
-    evaluateFaceless(false, halves);
+    evaluateFaceless("", kMoreBackgrounds, halves);
+    print(halves);
+    EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
+    EXPECT_THAT(halves[kCheck].takenForFaces, IsEmpty());
+}
+
+TEST(FaceDetection, FindsNothingInMoreBackgroundsAndAccountPhotographs) {
+    Findings halves[2];
+    evaluateFaceless(kMoreBackgrounds, kAnimalsAndCartoons, halves);
     print(halves);
     EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
     EXPECT_THAT(halves[kCheck].takenForFaces, ::testing::IsSubsetOf({"dice.jpg"}));
 }
 
-TEST(FaceDetection, FindsNothingInAnimalsCartoonsAndDrawings) {
+TEST(FaceDetection, FindsNothingInAnimalsAndCartoons) {
     Findings halves[2];
-    evaluateFaceless(true, halves);
+    evaluateFaceless(kAnimalsAndCartoons, kDrawingsAndPuzzles, halves);
+    print(halves);
+    EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
+    EXPECT_THAT(halves[kCheck].takenForFaces, IsEmpty());
+}
+
+TEST(FaceDetection, FindsNothingInDrawingsOfAnimalsAndPuzzles) {
+    Findings halves[2];
+    evaluateFaceless(kDrawingsAndPuzzles, "", halves);
     print(halves);
     EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
     EXPECT_THAT(halves[kCheck].takenForFaces, ::testing::IsSubsetOf({"penguin_with_spider.png"}));
