@@ -163,8 +163,8 @@ TEST(FaceDetection, RefusesAMissingOrDamagedModel) {
     EXPECT_EQ(initialize(), kInvalidHandle);
 }
 
-/// The host library, copied into a folder of its own, where it looks for the network beside itself: a second instance
-/// of it in the process, whose network a test may replace.
+/// The host library, copied into a folder of its own, where it looks for the network and the cascade beside itself: a
+/// second instance of it in the process, whose files a test may replace.
 class LibraryCopy {
 public:
     LibraryCopy() {
@@ -176,8 +176,9 @@ public:
         std::filesystem::create_directories(folder / "nuvorel/faces");
         copy_ = folder / own.filename();
         std::filesystem::copy_file(own, copy_);
-        network_ = folder / "nuvorel/faces/face_detection_back_256x256.onnx";
-        std::filesystem::copy_file(own.parent_path() / "nuvorel/faces/face_detection_back_256x256.onnx", network_);
+        for (const char* name : {kNetwork, kCascade})
+            std::filesystem::copy_file(own.parent_path() / "nuvorel/faces" / name, folder / "nuvorel/faces" / name);
+        faces_ = folder / "nuvorel/faces";
         handle_ = dlopen(copy_.c_str(), RTLD_NOW | RTLD_LOCAL);
         EXPECT_NE(handle_, nullptr) << dlerror();
     }
@@ -187,7 +188,11 @@ public:
         if (handle_ != nullptr) dlclose(handle_);
     }
 
-    const std::filesystem::path& network() const { return network_; }
+    static constexpr const char* kNetwork = "face_detection_back_256x256.onnx";
+    static constexpr const char* kCascade = "haarcascade_frontalface_alt2.xml";
+
+    /// @return where the copy looks for the file of that name.
+    std::filesystem::path file(const char* name) const { return faces_ / name; }
 
     /// @return what the copy's btk_FaceFinder_create answers for the model that names the network.
     btk_Result createFinder(const Bytes& model) const {
@@ -220,29 +225,43 @@ public:
 
 private:
     std::filesystem::path copy_;
-    std::filesystem::path network_;
+    std::filesystem::path faces_;
     void* handle_ = nullptr;
 };
 
-TEST(FaceDetection, RefusesANetworkThatIsNoRegularFile) {
+TEST(FaceDetection, RefusesANetworkOrCascadeThatIsMissingOrUnreadable) {
     const Bytes model = readFile(std::getenv("ANDROID_ROOT") + std::string(kFaceModel));
     const LibraryCopy library;
-    ASSERT_EQ(library.createFinder(model), BTK_DONE) << "the copy finds its own network";
-    const std::filesystem::path network = library.network();
-    const struct {
-        const char* what;
-        std::function<void()> make;
-    } cases[] = {
-        {"a folder", [&network] { std::filesystem::create_directory(network); }},
-        // Opening it fails whoever asks, root too.
-        {"a link to itself", [&network] { std::filesystem::create_symlink(network.filename(), network); }},
-        {"a named pipe without a writer", [&network] { EXPECT_EQ(mkfifo(network.c_str(), 0600), 0); }},
-        {"missing", [] {}},
-    };
-    for (const auto& [what, make] : cases) {
-        std::filesystem::remove_all(network);
-        make();
-        EXPECT_EQ(library.createFinder(model), BTK_BAD_MODEL) << what;
+    ASSERT_EQ(library.createFinder(model), BTK_DONE) << "the copy finds its own network and cascade";
+    for (const char* name : {LibraryCopy::kNetwork, LibraryCopy::kCascade}) {
+        const std::filesystem::path path = library.file(name);
+        const Bytes own = readFile(path);
+        const struct {
+            const char* what;
+            std::function<void()> make;
+        } cases[] = {
+            {"a folder", [&path] { std::filesystem::create_directory(path); }},
+            // Opening it fails whoever asks, root too.
+            {"a link to itself", [&path] { std::filesystem::create_symlink(path.filename(), path); }},
+            {"a named pipe without a writer", [&path] { EXPECT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+            {"missing", [] {}},
+            {"empty", [&path] { writeFile(path, {}); }},
+            {"cut short", [&] { writeFile(path, Bytes(own.begin(), own.begin() + own.size() / 2)); }},
+            {"with a byte changed",
+             [&] {
+                 Bytes changed = own;
+                 changed[changed.size() / 2] ^= 1;
+                 writeFile(path, changed);
+             }},
+        };
+        for (const auto& [what, make] : cases) {
+            std::filesystem::remove_all(path);
+            make();
+            EXPECT_EQ(library.createFinder(model), BTK_BAD_MODEL) << name << ": " << what;
+        }
+        std::filesystem::remove_all(path);
+        writeFile(path, own);
+        EXPECT_EQ(library.createFinder(model), BTK_DONE) << name;
     }
 }
 
@@ -635,18 +654,21 @@ std::vector<std::string> facelessPictures() {
     return pictures;
 }
 
-/// Shows the finder the pictures without a person of one part of the set: the photographs and backgrounds, or the
-/// animals, cartoons and drawings that follow them.
-void evaluateFaceless(bool animals, Findings (&halves)[2]) {
+/// Shows the finder the pictures without a person of one part of the set, from the first whose path holds `first` (or
+/// the first of all) to the first whose path holds `end` (or the last): the photographs and backgrounds, the animals
+/// and cartoons that follow them, or the drawings, puzzles and dogs that follow those.
+void evaluateFaceless(std::string_view first, std::string_view end, Findings (&halves)[2]) {
     const std::vector<std::string> pictures = facelessPictures();
     EXPECT_GE(pictures.size(), 500U);
-    const size_t firstAnimal = static_cast<size_t>(
-        std::find_if(pictures.begin(), pictures.end(),
-                     [](const std::string& path) { return path.find("/opencv-doc/") != std::string::npos; }) -
-        pictures.begin());
+    const auto placeOf = [&pictures](std::string_view part) {
+        return static_cast<size_t>(
+            std::find_if(pictures.begin(), pictures.end(),
+                         [part](const std::string& path) { return path.find(part) != std::string::npos; }) -
+            pictures.begin());
+    };
     // One finder for each analysis size, as the summarizer has.
     std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<PlatformFinder>> finders;
-    for (size_t i = animals ? firstAnimal : 0; i < (animals ? pictures.size() : firstAnimal); ++i) {
+    for (size_t i = first.empty() ? 0 : placeOf(first); i < (end.empty() ? pictures.size() : placeOf(end)); ++i) {
         bool counted = false;
         for (const auto& [size, frame] : analysisFramesOf(pictures[i])) {
             std::unique_ptr<PlatformFinder>& finder = finders[{size.width, size.height}];
@@ -727,9 +749,21 @@ void print(const Findings (&halves)[2]) {
     }
 }
 
-TEST(FaceDetection, FindsFacesAloneInCloseUpAndInGroups) {
+TEST(FaceDetection, FindsFacesAloneAndInCloseUp) {
     Findings halves[2];
     evaluatePortraits(halves);
+    evaluateCrops(halves);
+    evaluateCloseUps(halves);
+    print(halves);
+    const Findings& check = halves[kCheck];
+    EXPECT_GE(check.faces.share(), 0.95);
+    EXPECT_GE(check.closeUps.share(), 0.95);
+    EXPECT_EQ(check.twice.counted, 0);
+    EXPECT_EQ(check.faceless.counted, 0) << "pieces of photographs among the portraits";
+}
+
+TEST(FaceDetection, FindsFacesInGroups) {
+    Findings halves[2];
     // The group photograph of visp-images-data, grown by half and to twice its size: its marks are about three eye
     // distances wide, so that the eyes are 20 to 37 pixels apart there.
     const std::string solvay =
@@ -738,15 +772,8 @@ TEST(FaceDetection, FindsFacesAloneInCloseUpAndInGroups) {
     const std::vector<Group> examples = examplesGroups();
     EXPECT_EQ(examples.size(), 9U);
     evaluateGroups(examples, {1.0, 1.5, 2.0}, halves);
-    evaluateCrops(halves);
-    evaluateCloseUps(halves);
     print(halves);
-    const Findings& check = halves[kCheck];
-    EXPECT_GE(check.faces.share(), 0.95);
-    EXPECT_GE(check.closeUps.share(), 0.95);
-    EXPECT_GE(check.groupFaces.share(), 0.95);
-    EXPECT_EQ(check.twice.counted, 0);
-    EXPECT_EQ(check.faceless.counted, 0) << "pieces of photographs among the portraits";
+    EXPECT_GE(halves[kCheck].groupFaces.share(), 0.95);
 }
 
 TEST(FaceDetection, FollowsFacesInClipsFrameByFrameAndFindsNoneInClipsOfAnimals) {
@@ -759,31 +786,45 @@ TEST(FaceDetection, FollowsFacesInClipsFrameByFrameAndFindsNoneInClipsOfAnimals)
     EXPECT_EQ(check.facelessFrames.counted, 0);
 }
 
-// The pictures without a person that still count a face are named, each with its evidence, where the line is 0.54.
-// On the tuning half no line that keeps the faces leaves them out; on the check half they fall short of counting none.
-// Any other picture without a person must not count.
+// No picture without a person may count a face, but for two of the check half, a fault that is known and reported
+// with its evidence: a die, whose pips the network takes for a face beyond doubt (0.87), so that the cascade is not
+// asked, and a drawn penguin, in doubt (0.62 where its line is 0.50 or 0.65), which the cascade too takes for a face.
 
-TEST(FaceDetection, FindsNothingInPhotographsWithoutAPerson) {
+/// Where the parts of the pictures without a person begin.
+constexpr const char* kMoreBackgrounds = "/gnome-backgrounds/";
+constexpr const char* kAnimalsAndCartoons = "/opencv-doc/";
+constexpr const char* kDrawingsAndPuzzles = "/tuxpaint-stamps-default/";
+
+TEST(FaceDetection, FindsNothingInPhotographsAndBackgrounds) {
     Findings halves[2];
-    evaluateFaceless(false, halves);
+    evaluateFaceless("", kMoreBackgrounds, halves);
     print(halves);
-    // A die, whose pips the first look takes for a face beyond doubt, and a puppy.
     EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
-    EXPECT_THAT(halves[kCheck].takenForFaces,
-                ::testing::UnorderedElementsAre("dice.jpg" /* 0.87 */, "puppy.jpg" /* 0.59 */));
+    EXPECT_THAT(halves[kCheck].takenForFaces, IsEmpty());
 }
 
-TEST(FaceDetection, FindsNothingInAnimalsCartoonsAndDrawings) {
+TEST(FaceDetection, FindsNothingInMoreBackgroundsAndAccountPhotographs) {
     Findings halves[2];
-    evaluateFaceless(true, halves);
+    evaluateFaceless(kMoreBackgrounds, kAnimalsAndCartoons, halves);
     print(halves);
-    // On the tuning half a bear and a pig cut out of photographs; on the check half a drawn penguin, a rabbit and four
-    // dogs in one picture.
-    EXPECT_THAT(halves[kTuning].takenForFaces,
-                ::testing::UnorderedElementsAre("european-bear.png" /* 0.61 */, "pig_golden2.png" /* 0.59 */));
-    EXPECT_THAT(halves[kCheck].takenForFaces,
-                ::testing::UnorderedElementsAre("penguin_with_spider.png" /* 0.62 */, "rabbit_little.png" /* 0.56 */,
-                                                "dogs.jpg" /* 0.54 */));
+    EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
+    EXPECT_THAT(halves[kCheck].takenForFaces, ::testing::IsSubsetOf({"dice.jpg"}));
+}
+
+TEST(FaceDetection, FindsNothingInAnimalsAndCartoons) {
+    Findings halves[2];
+    evaluateFaceless(kAnimalsAndCartoons, kDrawingsAndPuzzles, halves);
+    print(halves);
+    EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
+    EXPECT_THAT(halves[kCheck].takenForFaces, IsEmpty());
+}
+
+TEST(FaceDetection, FindsNothingInDrawingsOfAnimalsAndPuzzles) {
+    Findings halves[2];
+    evaluateFaceless(kDrawingsAndPuzzles, "", halves);
+    print(halves);
+    EXPECT_THAT(halves[kTuning].takenForFaces, IsEmpty());
+    EXPECT_THAT(halves[kCheck].takenForFaces, ::testing::IsSubsetOf({"penguin_with_spider.png"}));
 }
 
 }  // namespace

@@ -233,10 +233,12 @@ TEST_F(Procedural, KeepsTheSecondsOfTheOneFaceInAClipOfPhotographs) {
 }
 
 TEST_F(Procedural, KeepsThePortraitsSecondsAfterADogsPhotograph) {
-    // Dogs that look at the camera: a close-up, and the lower right of four photographs in one picture.
+    // Dogs that look at the camera: a close-up, the lower right of four photographs in one picture, and a white puppy
+    // offered as a user account's photograph, which the network alone takes for a face in a 640 x 480 clip.
     const std::string four = unpackedPath("libdlib19.1", "usr/share/doc/libdlib19.1/examples/faces/dogs.jpg");
     const std::string dogs[] = {unpackedPath("opencv-doc", "usr/share/doc/opencv-doc/examples/data/chicky_512.png"),
-                                scratchPath("dog.png")};
+                                scratchPath("dog.png"),
+                                unpackedPath("gnome-control-center-data", "usr/share/pixmaps/faces/puppy.jpg")};
     ffmpeg(format("-i %s -vf crop=iw/2:ih/2:iw/2:ih/2 %s", four.c_str(), dogs[1].c_str()));
     for (const std::string& dog : dogs) {
         for (const auto& [width, height] : {std::pair{1280, 720}, {640, 480}}) {

@@ -11,6 +11,7 @@
 #include "system/firmware.h"
 
 using nuvorel::host::Face;
+using nuvorel::host::FaceCascade;
 using nuvorel::host::FaceDetector;
 
 struct btk_SDK {
@@ -29,6 +30,7 @@ struct btk_FaceFinder {
     btk_SDKSettings settings;
     FaceDetector detector;
     FaceDetector closer;  ///< for second looks, which are all of one size
+    FaceCascade cascade;
     uint32_t faceLimit;
     uint32_t smallest = 0;
     uint32_t largest = UINT32_MAX;
@@ -44,6 +46,11 @@ constexpr uint32_t kLargestSide = INT16_MAX;
 /// The detector's network, beside this library. The model file that a caller hands over holds its SHA-256.
 constexpr const char* kNetwork = "/faces/face_detection_back_256x256.onnx";
 constexpr size_t kDigestLength = 64;
+/// The cascade that gives a second opinion, beside the network; the build knows its digest.
+constexpr const char* kCascade = "/faces/haarcascade_frontalface_alt2.xml";
+#ifndef NUVOREL_FACE_CASCADE_SHA256
+#define NUVOREL_FACE_CASCADE_SHA256 ""
+#endif
 
 /// @return the digest that the model file holds, in lower-case hexadecimal; empty when it holds none.
 std::string_view digestIn(std::string_view model) {
@@ -137,8 +144,12 @@ btk_Result btk_FaceFinder_create(btk_SDK* sdk, const btk_FinderSettings* setting
     const std::string network = nuvorel::host::firmwareRoot() + kNetwork;
     auto detector = FaceDetector::load(network, digest);
     auto closer = detector ? FaceDetector::load(network, digest) : std::nullopt;
-    if (!closer) return BTK_BAD_MODEL;
-    return create(btk_FaceFinder{sdk->settings, std::move(*detector), std::move(*closer), settings->faceLimit}, finder);
+    auto cascade = closer ? FaceCascade::load(nuvorel::host::firmwareRoot() + kCascade, NUVOREL_FACE_CASCADE_SHA256)
+                          : std::nullopt;
+    if (!cascade) return BTK_BAD_MODEL;
+    return create(btk_FaceFinder{sdk->settings, std::move(*detector), std::move(*closer), std::move(*cascade),
+                                 settings->faceLimit},
+                  finder);
 }
 
 void btk_FaceFinder_close(btk_FaceFinder* finder) {
@@ -161,7 +172,8 @@ btk_Result btk_FaceFinder_putDCR(btk_FaceFinder* finder, const btk_DCR* carrier)
     const nuvorel::host::GreyImage image{static_cast<int>(carrier->width),
                                          static_cast<int>(carrier->height),
                                          {carrier->grey, carrier->grey + carrier->width * carrier->height}};
-    finder->faces = findFaces(finder->detector, finder->closer, image, finder->smallest, finder->largest);
+    finder->faces =
+        findFaces(finder->detector, finder->closer, finder->cascade, image, finder->smallest, finder->largest);
     if (finder->faces.size() > finder->faceLimit) finder->faces.resize(finder->faceLimit);
     return BTK_DONE;
 }

@@ -15,9 +15,17 @@ namespace {
 ///
 /// The line, set on the tuning half of the pictures of the face finder's test: the highest at which that half keeps
 /// what the mean of three anchors found there at its line of 0.60: all close-ups and frames of clips of a face, 342
-/// of 365 faces in groups against 341, and 907 of 936 faces alone against 909. There 2 of its 323 pictures without a
-/// person count (a bear and a pig cut out of photographs, 0.61 and 0.59), against 10 before.
+/// of 365 faces in groups against 341, and 907 of 936 faces alone against 909. It holds for faces beyond doubt.
 constexpr double kLine = 0.54;
+
+/// Some animals, drawings and dice the network scores as faces at every scale and in every crop, so that no line on
+/// its scores alone leaves them out. A face in doubt is therefore also put to the frontal-face cascade, trained apart
+/// from the network and on other evidence: where it too finds a face, the face counts above a lower line; where it
+/// does not, only above a higher one. Both set on the tuning half with the same aims as the line: there the cascade
+/// keeps 916 of 936 faces alone and 342 of 365 in groups, every close-up and every frame of a clip of a face, and no
+/// picture without a person counts, where the network alone counted a bear and a pig.
+constexpr double kLineWithTheCascade = 0.50;
+constexpr double kLineAgainstTheCascade = 0.65;
 
 /// A first look this sure needs no second: above the surest anchor of any picture without a person on the tuning half
 /// (tomatoes, 0.79).
@@ -25,7 +33,7 @@ constexpr double kBeyondDoubt = 0.80;
 
 /// Below even odds the network itself says that no face is there: such a face stays below the line unseen again.
 constexpr double kWorthALook = 0.5;
-static_assert(kWorthALook < kLine);
+static_assert(kWorthALook < kLine && kWorthALook <= kLineWithTheCascade);
 
 /// Each picture gets one second look, at its surest face in doubt; the others are judged by the first look alone. On
 /// the tuning half a look at the next face in doubt as well changed nothing, and each costs about a fifth of the first
@@ -38,6 +46,25 @@ constexpr int kSecondLooks = 1;
 constexpr double kNeighbourhood = 3;
 constexpr int kLookSide = 64;
 
+/// Each picture puts one face to the cascade: the surest face in doubt whose evidence lies between the two lines, where
+/// the cascade's answer decides. Any others are judged by the network's line alone. On the tuning half asking about
+/// every such face changed nothing, while a frame of 20 small faces has about 7 of them, at about 1 ms each.
+constexpr int kCascadeChecks = 1;
+
+/// The cascade looks at a square this many eye distances wide around the middle of the eyes, seen at this side, where
+/// the eyes lie 20 pixels apart, with windows from this many eye distances wide to the whole square. It finds the face
+/// where a window's middle lies within this many eye distances across of the middle of the eyes.
+/// - Of squares 2.5 to 4 eye distances wide at 64 to 128 pixels, this one kept the most faces on the tuning half while
+///   it counted no picture without a person there, and costs the least.
+/// - Nineteen in twenty of the windows that it finds on faces there are 1.9 to 2.9 eye distances wide. Smaller ones
+///   changed nothing there, and they take three fifths of the search around a face.
+/// - The windows' middles may lie anywhere up and down: a limit there changed nothing on the tuning half. Across, a
+///   window off the eyes took a lion for a face.
+constexpr double kCascadeNeighbourhood = 3.2;
+constexpr int kCascadeSide = 64;
+constexpr double kCascadeSmallest = 1.8;
+constexpr double kCascadeAcross = 0.3;
+
 /// Boxes that overlap by more than this part of their union show the same face; the surest of them stands for it. On
 /// the tuning half no portrait gave two faces.
 constexpr double kSameFace = 0.3;
@@ -49,9 +76,9 @@ double logit(double probability) {
     return std::log(probability / (1 - probability));
 }
 
-/// The evidence in log-odds, moved so that the line falls at 0.4, and read back as a probability.
-double confidenceOf(double evidence) {
-    static const double shift = logit(0.4) - logit(kLine);
+/// The evidence in log-odds, moved so that its line falls at 0.4, and read back as a probability.
+double confidenceOf(double evidence, double line) {
+    const double shift = logit(0.4) - logit(line);
     return 1 / (1 + std::exp(-(logit(evidence) + shift)));
 }
 
@@ -91,10 +118,24 @@ double secondLook(FaceDetector& closer, const AreaSums& picture, const std::arra
     return surest;
 }
 
+/// @return whether `cascade` finds a face in the neighbourhood of the eyes.
+bool cascadeFinds(FaceCascade& cascade, const AreaSums& picture, const std::array<Point, 2>& eyes, double distance) {
+    const double extent = kCascadeNeighbourhood * distance;
+    const double step = extent / kCascadeSide;
+    const Point middle = middleOf(eyes);
+    const GreyImage square =
+        picture.means(middle.x - extent / 2, middle.y - extent / 2, step, kCascadeSide, kCascadeSide);
+    constexpr double kEyesApart = kCascadeSide / kCascadeNeighbourhood;  // in the square's pixels
+    return cascade.findsAny(
+        square, static_cast<int>(std::lround(kCascadeSmallest * kEyesApart)), [](const Window& window) {
+            return std::abs(window.left + window.side / 2.0 - kCascadeSide / 2.0) <= kCascadeAcross * kEyesApart;
+        });
+}
+
 }  // namespace
 
-std::vector<Face> findFaces(FaceDetector& detector, FaceDetector& closer, const GreyImage& picture, double smallest,
-                            double largest) {
+std::vector<Face> findFaces(FaceDetector& detector, FaceDetector& closer, FaceCascade& cascade,
+                            const GreyImage& picture, double smallest, double largest) {
     if (picture.pixels.empty()) return {};
     std::optional<AreaSums> sums;  // the picture's, made by the first look that resamples it, for the others
     std::vector<Detection> candidates = detector.detect(picture, logit(kLeastProbability), sums);
@@ -107,18 +148,28 @@ std::vector<Face> findFaces(FaceDetector& detector, FaceDetector& closer, const 
         if (std::none_of(surest.begin(), surest.end(), same)) surest.push_back(candidate);
     }
     int looks = 0;
+    int checks = 0;
     std::vector<Face> faces;
     for (const Detection& face : surest) {
         const auto [left, right] = face.eyes;
         const double eyeDistance = std::hypot(right.x - left.x, right.y - left.y);
         if (eyeDistance < smallest || eyeDistance > largest) continue;
         double evidence = probabilityOf(face.logit);
-        if (evidence >= kWorthALook && evidence < kBeyondDoubt && looks < kSecondLooks) {
-            ++looks;
-            if (!sums) sums.emplace(picture);
-            evidence = (evidence + secondLook(closer, *sums, face.eyes, eyeDistance)) / 2;
+        double line = kLine;
+        if (evidence >= kWorthALook && evidence < kBeyondDoubt) {
+            if (looks < kSecondLooks) {
+                ++looks;
+                if (!sums) sums.emplace(picture);
+                evidence = (evidence + secondLook(closer, *sums, face.eyes, eyeDistance)) / 2;
+            }
+            if (evidence > kLineWithTheCascade && evidence <= kLineAgainstTheCascade && checks < kCascadeChecks) {
+                ++checks;
+                if (!sums) sums.emplace(picture);
+                line =
+                    cascadeFinds(cascade, *sums, face.eyes, eyeDistance) ? kLineWithTheCascade : kLineAgainstTheCascade;
+            }
         }
-        faces.push_back({face.eyes, confidenceOf(evidence)});
+        faces.push_back({face.eyes, confidenceOf(evidence, line)});
     }
     std::stable_sort(faces.begin(), faces.end(),
                      [](const Face& a, const Face& b) { return a.confidence > b.confidence; });

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "detector.h"
+#include "face_cascade.h"
 #include "grey_image.h"
 
 namespace nuvorel::host {
@@ -15,8 +16,8 @@ struct Face {
 
 /// @return the faces whose eyes are `smallest` to `largest` pixels apart, one for each, the surest first. `detector`
 /// looks at the whole picture; `closer`, another detector, takes a second look around each face that the first look
-/// leaves in doubt, at a size of its own.
-std::vector<Face> findFaces(FaceDetector& detector, FaceDetector& closer, const GreyImage& picture, double smallest,
-                            double largest);
+/// leaves in doubt, at a size of its own; `cascade` gives its own opinion on a face that the network leaves in doubt.
+std::vector<Face> findFaces(FaceDetector& detector, FaceDetector& closer, FaceCascade& cascade,
+                            const GreyImage& picture, double smallest, double largest);
 
 }  // namespace nuvorel::host

@@ -1,5 +1,6 @@
 // A build without OpenCV has no detector: every finder is refused at its creation.
 #include "detector.h"
+#include "face_cascade.h"
 
 namespace nuvorel::host {
 
@@ -20,6 +21,21 @@ std::vector<Detection> FaceDetector::detect(const GreyImage&, double) {
 
 std::vector<Detection> FaceDetector::detect(const GreyImage&, double, std::optional<AreaSums>&) {
     return {};
+}
+
+struct FaceCascade::Classifier {};
+
+FaceCascade::FaceCascade(std::unique_ptr<Classifier> classifier) : classifier_(std::move(classifier)) {}
+FaceCascade::FaceCascade(FaceCascade&&) noexcept = default;
+FaceCascade& FaceCascade::operator=(FaceCascade&&) noexcept = default;
+FaceCascade::~FaceCascade() = default;
+
+std::optional<FaceCascade> FaceCascade::load(const std::string&, std::string_view) {
+    return std::nullopt;
+}
+
+bool FaceCascade::findsAny(const GreyImage&, int, const std::function<bool(const Window&)>&) {
+    return false;
 }
 
 }  // namespace nuvorel::host
