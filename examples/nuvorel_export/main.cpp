@@ -1,7 +1,11 @@
 // Plays the application: sets the engine up, builds a storyboard from the command line and exports it.
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files.h"
 #include "icons.h"
@@ -90,19 +94,56 @@ std::string causeOf(uint32_t result, const Options& options, bool kept) {
     return explain(result);
 }
 
-/// Says how it went; `before` is what the output was before the export. @return the program's exit code.
-int report(uint32_t result, const Options& options, uint32_t filmLength, const FileStamp& before) {
-    if (result == nuvorel::kSuccess) {
-        std::printf("Wrote %s\n", options.output.c_str());
+/// Names each item whose sound the export passed over in part, where it could not be read or decoded.
+/// @return whether there was one.
+bool reportLostSound(const std::vector<std::string>& items) {
+    bool lostAny = false;
+    for (size_t index = 0; index < items.size(); ++index) {
+        const uint32_t lost = GetLostAudioTime(static_cast<uint32_t>(index));
+        if (lost == 0) continue;
+        lostAny = true;
+        constexpr uint32_t kShortest = 50;  // what "0.1 s" stands for
+        const std::string length = lost < kShortest ? "less than 0.1 s" : seconds(lost);
+        std::fprintf(stderr, "nuvorel-export: %s: %s of its sound could not be decoded and is silent.\n",
+                     items[index].c_str(), length.c_str());
+    }
+    return lostAny;
+}
+
+std::string sizeText(uint64_t bytes) {
+    constexpr double kMegabyte = 1e6;
+    char text[32];
+    if (bytes >= kMegabyte / 10) {
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / kMegabyte);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f kB", static_cast<double>(bytes) / 1e3);
+    }
+    return text;
+}
+
+/// Says how it went; `items` names the storyboard's items, and `kept` is whether the export left a file.
+/// @return the program's exit code.
+int report(uint32_t result, const Options& options, uint32_t filmLength, bool kept, const std::vector<std::string>& items,
+           double took) {
+    const char* output = options.output.c_str();
+    const bool lostSound = kept && reportLostSound(items);
+    if (result == nuvorel::kSuccess && !lostSound) {
+        const VT_file_properties& request = options.request;
+        std::printf("Wrote %s: %s, %ux%u at %u fps, %s in %.1f s\n", output, seconds(filmLengthOf(options.output)).c_str(),
+                    request.outputWidth, request.outputHeight, request.framerate,
+                    sizeText(FileStamp::of(options.output).size).c_str(), took);
         return 0;
     }
-    const char* output = options.output.c_str();
     // An item that fails before the last one leaves the others in the file. A refused request leaves an older file.
-    const FileStamp after = FileStamp::of(options.output);
-    if (after.exists && after != before) {
+    if (kept) {
         const std::string held = seconds(filmLengthOf(options.output));
         const std::string whole = seconds(filmLength);
         const std::string holds = held == whole ? "all " + whole + " of the film" : held + " of the film's " + whole;
+        if (result == nuvorel::kSuccess) {
+            std::fprintf(stderr, "nuvorel-export: %s holds %s, with silence where its sound was lost.\n", output,
+                         holds.c_str());
+            return kExitFailure;
+        }
         std::fprintf(stderr, "nuvorel-export: %s holds %s; %s (result %u).\n", output, holds.c_str(),
                      causeOf(result, options, true).c_str(), result);
     } else {
@@ -112,10 +153,17 @@ int report(uint32_t result, const Options& options, uint32_t filmLength, const F
     return result == nuvorel::kStopped || result == nuvorel::kStoppedInAudioPass ? kExitInterrupted : kExitFailure;
 }
 
-uint32_t exportStoryboard(const structTranscodeElement& storyboard, Options& options) {
+/// Exports to `path` and names the items in `items`.
+uint32_t exportStoryboard(const structTranscodeElement& storyboard, Options& options, const std::string& path,
+                          std::vector<std::string>& items) {
+    size_t index = 0;
+    for (const sElement* item = storyboard.pVideoElements; item != nullptr; item = item->next, ++index) {
+        items.push_back(index < options.clips.size() && options.summaryLength == 0
+                            ? nameOf(options, index)
+                            : "item " + std::to_string(index + 1) + ", " + item->pcInpFileName);
+    }
     return supervise(
-        "Exporting", [&] { return VT_Edit(&storyboard, options.output.c_str(), &options.request); },
-        VT_end_av_transcoding);
+        "Exporting", [&] { return VT_Edit(&storyboard, path.c_str(), &options.request); }, VT_end_av_transcoding);
 }
 
 /// Auto-edit passes on what a clip's track answers, where the export has one code for all of that.
@@ -132,7 +180,8 @@ uint32_t asExportResult(uint32_t result) {
     }
 }
 
-uint32_t exportSummary(structTranscodeElement& storyboard, Options& options) {
+uint32_t exportSummary(structTranscodeElement& storyboard, Options& options, const std::string& path,
+                       std::vector<std::string>& items) {
     const std::unique_ptr<iWYAutoEdit, decltype(&iWYAutoEdit::deleteInstanceAutoEdit)> editor(
         iWYAutoEdit::createInstanceAutoEdit(), iWYAutoEdit::deleteInstanceAutoEdit);
     if (!editor) return nuvorel::kOutOfMemory;
@@ -145,7 +194,7 @@ uint32_t exportSummary(structTranscodeElement& storyboard, Options& options) {
     for (const sElement* item = summary->pVideoElements; item != nullptr; item = item->next) {
         std::printf("%s@%u-%u\n", item->pcInpFileName, item->Start_time, item->End_time);
     }
-    const uint32_t result = exportStoryboard(*summary, options);
+    const uint32_t result = exportStoryboard(*summary, options, path, items);
     iWYAutoEdit::Free_Video_Summary_Elements(&summary);
     return result;
 }
@@ -177,15 +226,26 @@ int main(int argc, char** argv) {
 
     nuvorel::host::AssetPackage assets;
     if (options->request.soundScene == 1 && !addSoundSceneIcons(assets)) {
-        return report(nuvorel::kTemporaryDirectoryFailed, *options, 0, FileStamp::of(options->output));
+        return report(nuvorel::kTemporaryDirectoryFailed, *options, 0, false, {}, 0);
     }
     KrLoadAssetManager(assets.manager());
 
+    // The film takes the output's name only once the export has ended, so that a failure leaves an older file as it was.
+    const PartialFile partial(options->output);
     Storyboard storyboard(options->clips);
-    const FileStamp before = FileStamp::of(options->output);
-    const uint32_t result = options->summaryLength != 0 ? exportSummary(storyboard.record(), *options)
-                                                        : exportStoryboard(storyboard.record(), *options);
+    std::vector<std::string> items;
+    const auto started = std::chrono::steady_clock::now();
+    const uint32_t result = options->summaryLength != 0
+                                ? exportSummary(storyboard.record(), *options, partial.path(), items)
+                                : exportStoryboard(storyboard.record(), *options, partial.path(), items);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const bool kept = FileStamp::of(partial.path()).exists;
+    if (kept && !partial.rename()) {
+        std::fprintf(stderr, "nuvorel-export: %s was not exported: the film, written as %s, could not take its name (%s).\n",
+                     options->output.c_str(), partial.path().c_str(), std::strerror(errno));
+        return kExitFailure;
+    }
     const uint32_t filmLength =
         options->summaryLength != 0 ? options->summaryLength : storyboard.record().full_movie_dur;
-    return report(result, *options, filmLength, before);
+    return report(result, *options, filmLength, kept, items, took);
 }

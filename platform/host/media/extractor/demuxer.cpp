@@ -1,5 +1,6 @@
 #include "media/extractor/demuxer.h"
 
+#include <span>
 #include <vector>
 
 namespace nuvorel::host {
@@ -128,6 +129,15 @@ bool Demuxer::isCutShort() const {
 
 bool Demuxer::listsEverySample() const {
     return context_->iformat == av_find_input_format("mov");
+}
+
+size_t Demuxer::samplesListed() const {
+    if (!listsEverySample()) return 0;
+    size_t samples = 0;
+    for (AVStream* stream : std::span(context_->streams, context_->nb_streams)) {
+        samples += static_cast<size_t>(std::max(avformat_index_get_entries_count(stream), 0));
+    }
+    return samples;
 }
 
 bool Demuxer::isOgg() const {

@@ -37,6 +37,10 @@ public:
 
     bool isOgg() const;
 
+    /// @return the samples of all streams, where the container lists every one and a read that fails passes over the
+    /// sample that it could not read; else 0.
+    size_t samplesListed() const;
+
 private:
     struct IoFreer {
         void operator()(AVIOContext* io) const;
