@@ -24,7 +24,7 @@ if readelf --dynamic "$library" | grep -E 'NEEDED.*lib(av|sw|yuv|x264|opencv)'; 
 fi
 
 find "$work/prefix/include" -name '*.h' | sed 's/.*/#include "&"/' |
-    xargs -d '\n' -n 1 -P "$(nproc)" bash -c \
+    xargs -d '\n' -n 1 -P "${NUVOREL_JOBS:-$(nproc)}" bash -c \
         'g++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I "$0" -x c++ - <<<"$1"' "$work/prefix/include"
 
 cmake -S examples -B "$work/example" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null

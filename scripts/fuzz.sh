@@ -27,4 +27,4 @@ fuzz() {
     echo "$target: $(tail -n 1 "$run/log")"
 }
 export -f fuzz
-printf '%s\n' "${targets[@]}" | xargs -n 1 -P "$(nproc)" bash -c 'fuzz "$@"' - "$limit"
+printf '%s\n' "${targets[@]}" | xargs -n 1 -P "${NUVOREL_JOBS:-$(nproc)}" bash -c 'fuzz "$@"' - "$limit"

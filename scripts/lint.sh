@@ -10,5 +10,5 @@ sources() { git ls-files --cached --others --exclude-standard -- "${@:2}" | grep
 sources '\.(cpp|h)$' "$@" | xargs -r clang-format --dry-run --Werror
 cmake --preset default >/dev/null
 sources '^(engine|porting|codecs|platform|examples)/.*\.cpp$' "$@" |
-    xargs -r -n 4 -P "$(nproc)" clang-tidy -p build/default --quiet 2> >(grep -v ' generated\.$' >&2)
+    xargs -r -n 4 -P "${NUVOREL_JOBS:-$(nproc)}" clang-tidy -p build/default --quiet 2> >(grep -v ' generated\.$' >&2)
 echo "Format and clang-tidy are clean."

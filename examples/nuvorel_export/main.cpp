@@ -216,6 +216,11 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
 
+    if (FileStamp::of(options->output).isFolder) {
+        std::fprintf(stderr, "nuvorel-export: %s was not exported: it is a folder; name a file in it with -o.\n",
+                     options->output.c_str());
+        return kExitFailure;
+    }
     const Inspection inspection = inspect(*options);
     if (inspection.fault) {
         std::fprintf(stderr, "nuvorel-export: %s was not exported: %s: %s.\n", options->output.c_str(),

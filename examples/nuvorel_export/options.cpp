@@ -10,7 +10,8 @@ const char* const kUsage = R"(Usage: nuvorel-export [OPTION...] -o OUT CLIP[@STA
 Exports the clips, one after another, to an MP4 or 3GP file. Times are in milliseconds; the default is the whole clip,
 which ends where its own samples end (its last frame, or its last sound without video) when its header claims more.
 
-  -o OUT              the file to write
+  -o OUT              the file to write; it is written as .OUT.partial-PID beside it and takes its name at the end,
+                      so that a failed export leaves an older file as it was
   --size WxH          the picture's size, with even sides and up to about 1920x1440 (default 1280x720)
   --fps N             frames per second (default 30)
   --bitrate KBPS      the video's bit rate (default 4096)

@@ -17,6 +17,19 @@ CommandResult example(const std::string& arguments) {
     return run(NUVOREL_EXAMPLE " " + arguments);
 }
 
+/// A shell test of whether the example has not begun to write `output`, under its temporary name beside it.
+std::string isNotWritten(const std::string& output) {
+    const std::filesystem::path path(output);
+    return "! ls " + (path.parent_path() / ("." + path.stem().string() + ".partial-")).string() + "* >/dev/null 2>&1";
+}
+
+/// Waits for the example started as $pid, and kills it after `seconds`. The watchdog holds none of the pipes that the
+/// test reads, which would keep it waiting, and goes when the example has ended.
+std::string watchdog(int seconds) {
+    return "(sleep " + std::to_string(seconds) + "; kill -KILL $pid 2>/dev/null) >/dev/null 2>&1 </dev/null & " +
+           "watchdog=$!; wait $pid; status=$?; kill $watchdog 2>/dev/null; exit $status";
+}
+
 TEST(Example, ExportsWholeClipsAndWindowsEvenAt4K) {
     const std::string large = makeMedia("a@b.mp4", "-f lavfi -i color=red:s=3840x2160:r=10:d=0.5 -preset ultrafast");
     const std::string output = scratchPath("out.3gp");
@@ -154,11 +167,16 @@ TEST(Example, SaysWhatTheFileHoldsAndWhichClipFailed) {
                                                lost + ": its sound cannot be decoded (result 5)."));
     EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 4, 0.1);
 
+    // The film that was there stays as it was.
+    const Bytes older = readFile(output);
     const CommandResult last = example("--size 64x48 -o " + output + " " + clip + " " + lost);
     EXPECT_EQ(last.exitCode, 1);
     EXPECT_THAT(split(last.err), ElementsAre("nuvorel-export: " + output + " was not exported: clip 2, " + lost +
                                              ": its sound cannot be decoded (result 5)."));
-    EXPECT_FALSE(fileExists(output));
+    EXPECT_TRUE(readFile(output) == older);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(output).parent_path())) {
+        EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr("partial")));
+    }
 }
 
 TEST(Example, ChecksTheStoryboardBeforeTheExportAndSaysWhatToDo) {
@@ -244,8 +262,8 @@ TEST(Example, StopsCleanlyOnAnInterrupt) {
     const std::string photograph = makeMedia("photo.jpg", "-f lavfi -i color=gray:s=64x48 -frames:v 1");
     const std::string output = scratchPath("out.mp4");
     const CommandResult result =
-        example("--sound-scene --size 64x48 -o " + output + " " + photograph + "@0-40000000 & " + "while [ ! -e " +
-                output + " ] && kill -0 $!; do sleep 0.02; done; kill -INT $!; wait $!");
+        example("--sound-scene --size 64x48 -o " + output + " " + photograph + "@0-40000000 & " + "while " +
+                isNotWritten(output) + " && kill -0 $!; do sleep 0.02; done; kill -INT $!; wait $!");
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_THAT(result.err, HasSubstr("(result 28)"));
     EXPECT_FALSE(fileExists(output));
@@ -256,9 +274,9 @@ TEST(Example, StopsAtOnceOnAnInterruptWhileAFrameIsHeld) {
     const std::string output = scratchPath("out.mp4");
     // The whole clip lasts an hour, nearly all of it its fifth frame. Five seconds after the interrupt it is killed.
     // At this size holding a frame for an hour takes minutes.
-    const CommandResult result = example("--size 1280x720 -o " + output + " " + clip + " & while [ ! -e " + output +
-                                         " ] && kill -0 $!; do sleep 0.02; done; sleep 0.3; pid=$!; kill -INT $pid; " +
-                                         "(sleep 5; kill -KILL $pid 2>/dev/null) & wait $pid");
+    const CommandResult result = example("--size 1280x720 -o " + output + " " + clip + " & while " + isNotWritten(output) +
+                                         " && kill -0 $!; do sleep 0.02; done; sleep 0.3; pid=$!; kill -INT $pid; " +
+                                         watchdog(5));
     EXPECT_EQ(result.exitCode, 130) << result.err;
     EXPECT_THAT(result.err, HasSubstr("(result 28)"));
     EXPECT_FALSE(fileExists(output));
@@ -292,8 +310,7 @@ TEST(Example, EndsAWholeClipWhereItsSamplesEndWhateverItsHeaderClaims) {
     for (const std::string& clip : {scratchFile("claims.avi", avi), scratchFile("claims.mkv", mkv)}) {
         SCOPED_TRACE(clip);
         ASSERT_GT(probeNumbers(clip, "v", "format=duration").at(0), 270'000);
-        const CommandResult result = example("--size 64x48 -o " + output + " " + clip + " & pid=$!; (sleep 20; kill " +
-                                             "-KILL $pid 2>/dev/null) & wait $pid");
+        const CommandResult result = example("--size 64x48 -o " + output + " " + clip + " & pid=$!; " + watchdog(20));
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 1, 0.05);
     }
