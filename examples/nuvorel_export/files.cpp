@@ -24,7 +24,11 @@ std::string_view typeOf(const android::sp<android::MetaData>& format) {
 FileStamp FileStamp::of(const std::string& path) {
     struct stat status {};
     if (stat(nuvorel::platform::systemPath(path.c_str()).c_str(), &status) != 0) return {};
-    return {true, status.st_dev, status.st_ino, status.st_mtim, static_cast<uint64_t>(status.st_size),
+    return {true,
+            status.st_dev,
+            status.st_ino,
+            status.st_mtim,
+            static_cast<uint64_t>(status.st_size),
             S_ISDIR(status.st_mode)};
 }
 

@@ -120,7 +120,8 @@ std::vector<MediaHeader> mediaHeadersOf(const Bytes& bytes) {
         const size_t timeScale = at + (bytes[at + kVersion] == 0 ? 16 : 24);
         const size_t handler = find(bytes, "hdlr", at);
         const size_t descriptions = find(bytes, "stsd", handler);
-        headers.push_back({textAt(bytes, handler + 12, 4), bigEndian(bytes, timeScale), textAt(bytes, descriptions + 16, 4)});
+        headers.push_back(
+            {textAt(bytes, handler + 12, 4), bigEndian(bytes, timeScale), textAt(bytes, descriptions + 16, 4)});
     }
     return headers;
 }

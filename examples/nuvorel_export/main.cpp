@@ -123,15 +123,15 @@ std::string sizeText(uint64_t bytes) {
 
 /// Says how it went; `items` names the storyboard's items, and `kept` is whether the export left a file.
 /// @return the program's exit code.
-int report(uint32_t result, const Options& options, uint32_t filmLength, bool kept, const std::vector<std::string>& items,
-           double took) {
+int report(uint32_t result, const Options& options, uint32_t filmLength, bool kept,
+           const std::vector<std::string>& items, double took) {
     const char* output = options.output.c_str();
     const bool lostSound = kept && reportLostSound(items);
     if (result == nuvorel::kSuccess && !lostSound) {
         const VT_file_properties& request = options.request;
-        std::printf("Wrote %s: %s, %ux%u at %u fps, %s in %.1f s\n", output, seconds(filmLengthOf(options.output)).c_str(),
-                    request.outputWidth, request.outputHeight, request.framerate,
-                    sizeText(FileStamp::of(options.output).size).c_str(), took);
+        std::printf("Wrote %s: %s, %ux%u at %u fps, %s in %.1f s\n", output,
+                    seconds(filmLengthOf(options.output)).c_str(), request.outputWidth, request.outputHeight,
+                    request.framerate, sizeText(FileStamp::of(options.output).size).c_str(), took);
         return 0;
     }
     // An item that fails before the last one leaves the others in the file. A refused request leaves an older file.
@@ -235,7 +235,8 @@ int main(int argc, char** argv) {
     }
     KrLoadAssetManager(assets.manager());
 
-    // The film takes the output's name only once the export has ended, so that a failure leaves an older file as it was.
+    // The film takes the output's name only once the export has ended, so that a failure leaves an older file as it
+    // was.
     const PartialFile partial(options->output);
     Storyboard storyboard(options->clips);
     std::vector<std::string> items;
@@ -246,7 +247,8 @@ int main(int argc, char** argv) {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const bool kept = FileStamp::of(partial.path()).exists;
     if (kept && !partial.rename()) {
-        std::fprintf(stderr, "nuvorel-export: %s was not exported: the film, written as %s, could not take its name (%s).\n",
+        std::fprintf(stderr,
+                     "nuvorel-export: %s was not exported: the film, written as %s, could not take its name (%s).\n",
                      options->output.c_str(), partial.path().c_str(), std::strerror(errno));
         return kExitFailure;
     }

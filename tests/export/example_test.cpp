@@ -36,6 +36,8 @@ TEST(Example, ExportsWholeClipsAndWindowsEvenAt4K) {
     const CommandResult result = example("--size 176x144 --fps 10 --video h263 -o " + output + " " + large + " " +
                                          makeSmallClip("clip.mp4", 2) + "@500-1500");
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.out, ::testing::MatchesRegex("Wrote " + output +
+                                                    ": 1\\.5 s, 176x144 at 10 fps, [0-9]+ kB in [0-9]+\\.[0-9] s\n"));
     EXPECT_THAT(probe(output, "v", "stream=codec_name,width,height"), ElementsAre("h263,176,144"));
     EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 1.5, 0.2);
 }
@@ -87,6 +89,22 @@ TEST(Example, NamesTheFirstClipThatCannotBeUsedAndWhy) {
     const std::string longPath = deepFolder + "/" + std::string(120, 'n') + ".mp4";
     writeFile(longPath, readFile(good));
     const std::string picture = "-f lavfi -i testsrc2=s=64x48:d=0.5 -c:v ";
+    // Renames what follows `after` from `from` to `to`, in a copy of `clip`.
+    const auto damaged = [](const std::string& name, const std::string& clip, std::string_view after,
+                            std::string_view from, std::string_view to) {
+        Bytes bytes = readFile(clip);
+        const auto start = std::search(bytes.begin(), bytes.end(), after.begin(), after.end());
+        const auto at = std::search(start, bytes.end(), from.begin(), from.end());
+        EXPECT_NE(at, bytes.end()) << name;
+        if (at != bytes.end()) std::copy(to.begin(), to.end(), at);
+        return scratchFile(name, bytes);
+    };
+    Bytes noTimeScale = readFile(good);
+    // The video's media header comes first; its time scale follows its version, flags and two times.
+    const std::string_view header = "mdhd";
+    const auto mdhd = std::search(noTimeScale.begin(), noTimeScale.end(), header.begin(), header.end());
+    ASSERT_NE(mdhd, noTimeScale.end());
+    std::fill_n(mdhd + 16, 4, 0);
 
     const struct {
         std::string clip;
@@ -102,6 +120,13 @@ TEST(Example, NamesTheFirstClipThatCannotBeUsedAndWhy) {
         {makeMedia("mpeg2.mpg", picture + "mpeg2video"), ": it is in a container that the engine does not read (.mpg)"},
         {makeMedia("tone.mp3", "-f lavfi -i sine=d=0.5"), ": it has no video"},
         {longPath, ": its path is longer than 255 characters"},
+        {damaged("zzzz.mp4", good, "stsd", "avc1", "zzzz"),
+         ": its video is zzzz, a codec that the engine does not decode"},
+        {damaged("xxxxx.mkv", makeMedia("h264.mkv", picture + "libx264"), "V_MPEG4", "V_MPEG4", "V_XXXXX"),
+         ": its video is V_XXXXX/ISO/AVC, a codec that the engine does not decode"},
+        {scratchFile("no-time-scale.mp4", noTimeScale),
+         ": the media header of its video gives a time scale of 0, which times nothing; the file is damaged"},
+        {folder, ": it cannot be read (Is a directory)"},
     };
     const std::string output = scratchPath("out.mp4");
     for (const auto& [clip, reason] : cases) {
@@ -274,9 +299,9 @@ TEST(Example, StopsAtOnceOnAnInterruptWhileAFrameIsHeld) {
     const std::string output = scratchPath("out.mp4");
     // The whole clip lasts an hour, nearly all of it its fifth frame. Five seconds after the interrupt it is killed.
     // At this size holding a frame for an hour takes minutes.
-    const CommandResult result = example("--size 1280x720 -o " + output + " " + clip + " & while " + isNotWritten(output) +
-                                         " && kill -0 $!; do sleep 0.02; done; sleep 0.3; pid=$!; kill -INT $pid; " +
-                                         watchdog(5));
+    const CommandResult result =
+        example("--size 1280x720 -o " + output + " " + clip + " & while " + isNotWritten(output) +
+                " && kill -0 $!; do sleep 0.02; done; sleep 0.3; pid=$!; kill -INT $pid; " + watchdog(5));
     EXPECT_EQ(result.exitCode, 130) << result.err;
     EXPECT_THAT(result.err, HasSubstr("(result 28)"));
     EXPECT_FALSE(fileExists(output));

@@ -26,10 +26,10 @@
 /// @return 1 done;
 ///   2 a null argument or file name, an empty list, a frame rate of 0, an output above 2,764,800 pixels or one that is
 ///     also an input; MPEG-4 output; an item that ends at 0; a still behind a clip; no frame to write;
-///   3 or 17 out of memory; 4 no encoder for that size; 5 none of an item's audio can be decoded; 10 no temporary directory;
-///   19 converting or encoding failed; 21 or 35 writing or closing the file failed; 23 it could not be created;
-///   24 an encoder or an item's audio did not open; 28 or 29 stopped; 44 an item's file did not open; 51 another
-///   export was running.
+///   3 or 17 out of memory; 4 no encoder for that size; 5 none of an item's audio can be decoded; 10 no temporary
+///   directory; 19 converting or encoding failed; 21 or 35 writing or closing the file failed; 23 it could not be
+///   created; 24 an encoder or an item's audio did not open; 28 or 29 stopped; 44 an item's file did not open; 51
+///   another export was running.
 NUVOREL_API uint32_t VT_Edit(const structTranscodeElement* storyboard, const char* outputPath,
                              VT_file_properties* request);
 

@@ -15,7 +15,8 @@ namespace {
 
 double carriedAudioTime = 0;
 
-/// For each item reached, in milliseconds. Kept without the heap, so that it outlives the export without holding memory.
+/// For each item reached, in milliseconds. Kept without the heap, so that it outlives the export without holding
+/// memory.
 std::array<uint32_t, kItemsWithLossesTold> lostSound{};
 uint32_t itemsReached = 0;
 

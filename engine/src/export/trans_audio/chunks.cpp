@@ -56,7 +56,7 @@ struct Losses {
     double heardUpTo = 0;  ///< Where the blocks given so far end.
     bool pending = false;  ///< The track reported a loss, and the block after it has not come yet.
     bool heardAny = false;
-    double lost = 0;         ///< Of the window, in milliseconds.
+    double lost = 0;           ///< Of the window, in milliseconds.
     uint32_t silenceOwed = 0;  ///< Samples of all channels, to come before the held buffer.
 };
 
@@ -113,12 +113,16 @@ uint32_t decodeIntoHeldBuffer(sAudioTrackProperties& track, Losses& loss) {
 /// @return 1; 48 the track ended, and silence makes up the chunk behind what it gave; 24; 18 nothing of the track
 /// could be decoded; the decoder's failure.
 uint32_t gatherChunk(uint32_t trackIndex, sAudioTrackProperties& track, uint32_t& gathered) {
+    // A track tells each stretch that it lost once. One that fails at every call has ended.
+    constexpr uint32_t kMostFailuresInARow = 100;
+    uint32_t failuresInARow = 0;
     Losses& loss = lossesOf(trackIndex);
     gathered = takeOwedSilence(loss, track.DecodeBuffer_Mix, kChunkSamples);
     gathered += takeHeldSamples(track, track.DecodeBuffer_Mix + gathered, kChunkSamples - gathered);
     while (gathered < kChunkSamples) {
         const uint32_t result = decodeIntoHeldBuffer(track, loss);
         if (result == kSuccess) {
+            failuresInARow = 0;
             printf_wy("remaining samples is %d outBufSize %d", kChunkSamples - gathered, track.decodedAudioBufferSize);
             gathered += takeOwedSilence(loss, track.DecodeBuffer_Mix + gathered, kChunkSamples - gathered);
             gathered += takeHeldSamples(track, track.DecodeBuffer_Mix + gathered, kChunkSamples - gathered);
@@ -126,14 +130,14 @@ uint32_t gatherChunk(uint32_t trackIndex, sAudioTrackProperties& track, uint32_t
             readTrackFormat(track);
             if (!chooseConversion(trackIndex, track)) return kCodecNotCreated;
             if (track.track_noofchannel == 2) gathered -= gathered % 2;  // or left and right change places for good
-        } else if (result == kDecodeFailed) {
+        } else if (result == kDecodeFailed && ++failuresInARow <= kMostFailuresInARow) {
             printf_wy("decodeAFrame retuned Error : %d", result);
             loss.pending = true;  // the track goes on after what it lost
-        } else if (result == kEndOfStream) {
+        } else if (result == kEndOfStream || result == kDecodeFailed) {
             if (loss.pending && !loss.heardAny) return kDecodeFailed;
             if (loss.pending) lostBefore(loss, loss.windowEnd);
             std::fill(track.DecodeBuffer_Mix + gathered, track.DecodeBuffer_Mix + kChunkSamples, 0);
-            return result;
+            return kEndOfStream;
         } else {
             printf_wy("decodeAFrame retuned Error : %d", result);
             return result;

@@ -115,6 +115,16 @@ status_t Demuxer::readAnyStream(AVPacket& packet) {
 
     if (result >= 0) return OK;
     if (ioFailed_) return ERROR_IO;
+    if (result == AVERROR_EOF && listsEverySample()) {
+        // A sample that lies past the end of the file reads as the file's end, and those after it can still be read.
+        Packet next(av_packet_alloc());
+        for (size_t tries = samplesListed(); next && tries > 0; --tries) {
+            if (av_read_frame(context_.get(), next.get()) >= 0) {
+                peeked_ = std::move(next);
+                return ERROR_MALFORMED;
+            }
+        }
+    }
     // Some demultiplexers report the end of the file as a failure to read.
     const bool ended = result == AVERROR_EOF || (result != AVERROR_INVALIDDATA && avio_feof(io_.get()) != 0);
     return ended && !isCutShort() ? ERROR_END_OF_STREAM : ERROR_MALFORMED;
