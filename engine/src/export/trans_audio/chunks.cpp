@@ -1,6 +1,7 @@
 // From the decoder's buffers of any size to chunks, and from those to samples in the output's layout and rate.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "export/output.h"
@@ -101,11 +102,12 @@ uint32_t decodeIntoHeldBuffer(sAudioTrackProperties& track, Losses& loss) {
     const uint32_t channels = std::max(track.track_noofchannel, 1U);
     const double rate = std::max(track.track_samplingfreq, 1U);
     if (loss.pending) {
-        const auto frames = static_cast<uint32_t>(lostBefore(loss, time) * rate / 1000 + 0.5);
+        const auto frames = static_cast<uint32_t>(std::lround(lostBefore(loss, time) * rate / 1000));
         loss.silenceOwed += frames * channels;
     }
     loss.heardAny = true;
-    loss.heardUpTo = time + 1000.0 * (track.decodedAudioBufferSize / channels) / rate;
+    const uint32_t frames = track.decodedAudioBufferSize / channels;  // whole ones
+    loss.heardUpTo = time + 1000.0 * frames / rate;
     return kSuccess;
 }
 
@@ -236,7 +238,7 @@ void startCountingLosses(uint32_t trackIndex, const sAudioTrackProperties& track
 }
 
 uint32_t lostMilliseconds(uint32_t trackIndex) {
-    return static_cast<uint32_t>(lossesOf(trackIndex).lost + 0.5);
+    return static_cast<uint32_t>(std::lround(lossesOf(trackIndex).lost));
 }
 
 }  // namespace nuvorel
