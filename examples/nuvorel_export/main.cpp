@@ -1,9 +1,13 @@
 // Plays the application: sets the engine up, builds a storyboard from the command line and exports it.
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,48 @@ public:
 
 private:
     uint32_t kind_;
+};
+
+/// Watches the room left on the disks that an export writes to: the output's, and the one that holds the engine's
+/// table files, which transcode_framework.h names.
+class DiskWatch {
+public:
+    explicit DiskWatch(const std::string& partial) : partial_(partial), places_{Place{partial, {}}, Place{"/mnt/sdcard/RW_LIB", {}}} {}
+
+    void sample() {
+        for (Place& place : places_) {
+            if (const std::optional<uint64_t> free = freeBytesAt(place.path)) {
+                place.leastFree = std::min(place.leastFree.value_or(*free), *free);
+            }
+        }
+        const uint64_t size = FileStamp::of(partial_).size;
+        largestStep_ = std::max(largestStep_, size > lastSize_ ? size - lastSize_ : 0);
+        lastSize_ = size;
+    }
+
+    /// @return the disk, by a path that it holds, that came too near to full for the film's next writes; else
+    /// nothing. `expected` is about what the whole film takes, for an export that ended before any sample.
+    std::optional<std::string> fullDisk(uint64_t expected) const {
+        constexpr uint64_t kSlack = 1 << 20;
+        for (const Place& place : places_) {
+            if (place.leastFree ? *place.leastFree <= largestStep_ + kSlack
+                                : freeBytesAt(place.path).value_or(UINT64_MAX) < expected) {
+                return place.path;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Place {
+        std::string path;
+        std::optional<uint64_t> leastFree;
+    };
+
+    std::string partial_;
+    std::array<Place, 2> places_;
+    uint64_t lastSize_ = 0;
+    uint64_t largestStep_ = 0;
 };
 
 /// The meaning of a result that no check could pin on a clip, as transcode_framework.h gives it.
@@ -81,8 +127,20 @@ bool isClipsResult(uint32_t result) {
     }
 }
 
+/// What an export saw besides its result.
+struct Outcome {
+    bool kept = false;                  ///< It left a file.
+    std::optional<std::string> fullDisk;  ///< A path on the disk that it filled.
+    double took = 0;                    ///< Seconds.
+};
+
 /// Names the clip behind a failure where a check finds it; else the clips that it may be.
-std::string causeOf(uint32_t result, const Options& options, bool kept) {
+std::string causeOf(uint32_t result, const Options& options, const Outcome& outcome) {
+    const bool kept = outcome.kept;
+    if (result == nuvorel::kWriteFailed && outcome.fullDisk) {
+        const std::string folder = std::filesystem::path(*outcome.fullDisk).parent_path().string();
+        return "the disk that holds " + (folder.empty() ? std::string(".") : folder) + " is full";
+    }
     if (const std::optional<Fault> fault = findFailedClip(options, result)) {
         return nameOf(options, fault->clip) + ": " + fault->reason;
     }
@@ -121,10 +179,11 @@ std::string sizeText(uint64_t bytes) {
     return text;
 }
 
-/// Says how it went; `items` names the storyboard's items, and `kept` is whether the export left a file.
-/// @return the program's exit code.
-int report(uint32_t result, const Options& options, uint32_t filmLength, bool kept,
-           const std::vector<std::string>& items, double took) {
+/// Says how it went; `items` names the storyboard's items. @return the program's exit code.
+int report(uint32_t result, const Options& options, uint32_t filmLength, const Outcome& outcome,
+           const std::vector<std::string>& items) {
+    const bool kept = outcome.kept;
+    const double took = outcome.took;
     const char* output = options.output.c_str();
     const bool lostSound = kept && reportLostSound(items);
     if (result == nuvorel::kSuccess && !lostSound) {
@@ -145,25 +204,41 @@ int report(uint32_t result, const Options& options, uint32_t filmLength, bool ke
             return kExitFailure;
         }
         std::fprintf(stderr, "nuvorel-export: %s holds %s; %s (result %u).\n", output, holds.c_str(),
-                     causeOf(result, options, true).c_str(), result);
+                     causeOf(result, options, outcome).c_str(), result);
     } else {
         std::fprintf(stderr, "nuvorel-export: %s was not exported: %s (result %u).\n", output,
-                     causeOf(result, options, false).c_str(), result);
+                     causeOf(result, options, outcome).c_str(), result);
     }
     return result == nuvorel::kStopped || result == nuvorel::kStoppedInAudioPass ? kExitInterrupted : kExitFailure;
 }
 
-/// Exports to `path` and names the items in `items`.
+/// "42% of 7.0 s, 2.9 s done at 3.1x": how far an export of `filmLength` has come after `took` seconds.
+std::string progressText(uint32_t filmLength, double took) {
+    const uint32_t done = std::min(GetExportedTime(), filmLength);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f%% of %s, %s done at %.1fx",
+                  filmLength == 0 ? 0.0 : 100.0 * done / filmLength, seconds(filmLength).c_str(), seconds(done).c_str(),
+                  took > 0 ? done / 1000.0 / took : 0.0);
+    return text;
+}
+
+/// Exports to `path`, watching its disks, and names the items in `items`.
 uint32_t exportStoryboard(const structTranscodeElement& storyboard, Options& options, const std::string& path,
-                          std::vector<std::string>& items) {
+                          std::vector<std::string>& items, DiskWatch& disks) {
     size_t index = 0;
     for (const sElement* item = storyboard.pVideoElements; item != nullptr; item = item->next, ++index) {
         items.push_back(index < options.clips.size() && options.summaryLength == 0
                             ? nameOf(options, index)
                             : "item " + std::to_string(index + 1) + ", " + item->pcInpFileName);
     }
+    const auto started = std::chrono::steady_clock::now();
     return supervise(
-        "Exporting", [&] { return VT_Edit(&storyboard, path.c_str(), &options.request); }, VT_end_av_transcoding);
+        "Exporting", [&] { return VT_Edit(&storyboard, path.c_str(), &options.request); }, VT_end_av_transcoding,
+        [&] {
+            disks.sample();
+            return progressText(storyboard.full_movie_dur,
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        });
 }
 
 /// Auto-edit passes on what a clip's track answers, where the export has one code for all of that.
@@ -181,7 +256,7 @@ uint32_t asExportResult(uint32_t result) {
 }
 
 uint32_t exportSummary(structTranscodeElement& storyboard, Options& options, const std::string& path,
-                       std::vector<std::string>& items) {
+                       std::vector<std::string>& items, DiskWatch& disks) {
     const std::unique_ptr<iWYAutoEdit, decltype(&iWYAutoEdit::deleteInstanceAutoEdit)> editor(
         iWYAutoEdit::createInstanceAutoEdit(), iWYAutoEdit::deleteInstanceAutoEdit);
     if (!editor) return nuvorel::kOutOfMemory;
@@ -194,7 +269,7 @@ uint32_t exportSummary(structTranscodeElement& storyboard, Options& options, con
     for (const sElement* item = summary->pVideoElements; item != nullptr; item = item->next) {
         std::printf("%s@%u-%u\n", item->pcInpFileName, item->Start_time, item->End_time);
     }
-    const uint32_t result = exportStoryboard(*summary, options, path, items);
+    const uint32_t result = exportStoryboard(*summary, options, path, items, disks);
     iWYAutoEdit::Free_Video_Summary_Elements(&summary);
     return result;
 }
@@ -231,7 +306,7 @@ int main(int argc, char** argv) {
 
     nuvorel::host::AssetPackage assets;
     if (options->request.soundScene == 1 && !addSoundSceneIcons(assets)) {
-        return report(nuvorel::kTemporaryDirectoryFailed, *options, 0, false, {}, 0);
+        return report(nuvorel::kTemporaryDirectoryFailed, *options, 0, {}, {});
     }
     KrLoadAssetManager(assets.manager());
 
@@ -240,19 +315,24 @@ int main(int argc, char** argv) {
     const PartialFile partial(options->output);
     Storyboard storyboard(options->clips);
     std::vector<std::string> items;
+    DiskWatch disks(partial.path());
     const auto started = std::chrono::steady_clock::now();
     const uint32_t result = options->summaryLength != 0
-                                ? exportSummary(storyboard.record(), *options, partial.path(), items)
-                                : exportStoryboard(storyboard.record(), *options, partial.path(), items);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const bool kept = FileStamp::of(partial.path()).exists;
-    if (kept && !partial.rename()) {
+                                ? exportSummary(storyboard.record(), *options, partial.path(), items, disks)
+                                : exportStoryboard(storyboard.record(), *options, partial.path(), items, disks);
+    const uint32_t filmLength =
+        options->summaryLength != 0 ? options->summaryLength : storyboard.record().full_movie_dur;
+    Outcome outcome;
+    outcome.took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    outcome.kept = FileStamp::of(partial.path()).exists;
+    // The bit rates of the picture and, at most, of the sound.
+    constexpr uint64_t kSoundBitRate = 64;
+    outcome.fullDisk = disks.fullDisk((options->request.vid_bitrate + kSoundBitRate) * 1000 / 8 * filmLength / 1000);
+    if (outcome.kept && !partial.rename()) {
         std::fprintf(stderr,
                      "nuvorel-export: %s was not exported: the film, written as %s, could not take its name (%s).\n",
                      options->output.c_str(), partial.path().c_str(), std::strerror(errno));
         return kExitFailure;
     }
-    const uint32_t filmLength =
-        options->summaryLength != 0 ? options->summaryLength : storyboard.record().full_movie_dur;
-    return report(result, *options, filmLength, kept, items, took);
+    return report(result, *options, filmLength, outcome, items);
 }

@@ -45,6 +45,11 @@ enum WY_enumExportState : uint32_t {
 /// Any thread may ask.
 NUVOREL_API WY_enumExportState GetExportState();
 
+/// How far the running export has come: where on the film's time line the last frame that it gave the video encoder
+/// lies, in milliseconds; 0 before its first frame. Any thread may ask. After the export, until the next one starts, it
+/// answers for the last frame.
+NUVOREL_API uint32_t GetExportedTime();
+
 /// How much of an item's sound the last export passed over, from the first sample that could not be read or decoded to
 /// the next that could, or to the end of the item's window, and wrote as silence. Ask on the thread that called
 /// VT_Edit, once it has returned.

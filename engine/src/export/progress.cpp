@@ -22,7 +22,7 @@ uint32_t itemsReached = 0;
 
 }  // namespace
 
-uint32_t lastQueuedStamp = 0;
+std::atomic<uint32_t> lastQueuedStamp = 0;
 
 void resetProgress() {
     total_video_time_elapsed = 0;

@@ -1,6 +1,7 @@
 // How far the running export has come, in milliseconds. Only the export's thread uses these.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 /// The windows of the items already passed: where on the time line the current item begins.
@@ -16,8 +17,8 @@ extern uint32_t total_time_elapsed_for_audio;
 
 namespace nuvorel {
 
-/// The place on the time line of the last frame that went to the video encoder.
-extern uint32_t lastQueuedStamp;
+/// The place on the time line of the last frame that went to the video encoder. Other threads may read it.
+extern std::atomic<uint32_t> lastQueuedStamp;
 
 void resetProgress();
 

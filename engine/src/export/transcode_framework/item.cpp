@@ -72,3 +72,7 @@ uint32_t VT_Op_Elm(const sElement* item, WY_ContextInfo* context, VT_file_proper
 uint32_t GetLostAudioTime(uint32_t index) {
     return nuvorel::lostSoundOf(index);
 }
+
+uint32_t GetExportedTime() {
+    return nuvorel::lastQueuedStamp;
+}
