@@ -158,8 +158,8 @@ std::string videoCodecNamed(const std::string& path, const std::string& platform
     return codec.empty() ? "of a codec that the file does not name" : std::string(codec);
 }
 
-/// Probes the clip as the export's video track does, for its length and what it loses.
-std::optional<std::string> whyNotPlayable(const std::string& path, uint32_t& length, std::vector<std::string>& notes) {
+/// Probes the clip as the export's video track does, for what it loses.
+std::optional<std::string> whyNotPlayable(const std::string& path, std::vector<std::string>& notes) {
     const TrackPtr track = makeTrack(iKrTrack::getVideoTrackObject());
     if (!track) return "it cannot be probed: memory ran out";
     KrMediaInfo info{};
@@ -184,8 +184,29 @@ std::optional<std::string> whyNotPlayable(const std::string& path, uint32_t& len
         return "its video is " + videoCodecNamed(path, *contents.video) + ", a codec that the engine does not decode";
     }
     if (info.audio.codecType == KR_AUDIO_CODEC_INVALID && contents.audio) notes.push_back(silenceNote(*contents.audio));
-    length = info.video.duration;
     return std::nullopt;
+}
+
+/// What a window that ends at `end`, after the clip's picture, shows at its end.
+std::string whatEndsFirst(uint32_t end, const ClipLength& length) {
+    const uint32_t picture = length.length;
+    if (length.cutShort) {
+        return "ends at " + seconds(picture) + ", where its file is cut short, and its window with it, " +
+               seconds(end - picture) + " before the end asked for.";
+    }
+    // The sound goes on as far as it lasts, whatever the picture does. Less than 50 ms apart, the two end together.
+    constexpr uint32_t kTogether = 50;
+    const uint32_t sound = length.sound.value_or(picture);
+    if (sound + kTogether >= end) {
+        return "shows its last picture for the last " + seconds(end - picture) +
+               " of its window, which ends after its picture; its sound plays on.";
+    }
+    if (sound <= picture + kTogether) {
+        return "shows its last picture in silence for the last " + seconds(end - std::min(picture, sound)) +
+               " of its window, which ends after the clip.";
+    }
+    return "shows its last picture for the last " + seconds(end - picture) +
+           " of its window, which ends after the clip, and is silent for the last " + seconds(end - sound) + ".";
 }
 
 /// Tells from its first bytes why the engine takes no picture from a photograph.
@@ -253,18 +274,13 @@ std::optional<std::string> whyUnusable(const Clip& clip, const Options& options,
     if (soundScene) return "it is not a photograph, and --sound-scene takes only photographs; leave one of them out";
 
     if (std::optional<std::string> problem = whyHeadersDamaged(readStart(path))) return problem;
-    uint32_t length = 0;
-    if (std::optional<std::string> problem = whyNotPlayable(path, length, notes)) return problem;
-    if (clip.end && length != 0) {
-        if (clip.start >= length) {
-            return "its window starts at " + seconds(clip.start) + ", but the clip ends at " + seconds(length) +
-                   "; start it before that";
-        }
-        if (*clip.end > length) {
-            notes.push_back("shows its last picture in silence for the last " + seconds(*clip.end - length) +
-                            " of its window, which ends after the clip.");
-        }
+    if (std::optional<std::string> problem = whyNotPlayable(path, notes)) return problem;
+    const ClipLength length = lengthOf(path);
+    if (clip.start >= length.length) {
+        return "its window starts at " + seconds(clip.start) + ", but the clip ends at " + seconds(length.length) +
+               "; start it before that";
     }
+    if (clip.end && *clip.end > length.length) notes.push_back(whatEndsFirst(*clip.end, length));
     return std::nullopt;
 }
 

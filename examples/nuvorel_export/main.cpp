@@ -51,7 +51,8 @@ private:
 /// table files, which transcode_framework.h names.
 class DiskWatch {
 public:
-    explicit DiskWatch(const std::string& partial) : partial_(partial), places_{Place{partial, {}}, Place{"/mnt/sdcard/RW_LIB", {}}} {}
+    explicit DiskWatch(const std::string& partial)
+        : partial_(partial), places_{Place{partial, {}}, Place{"/mnt/sdcard/RW_LIB", {}}} {}
 
     void sample() {
         for (Place& place : places_) {
@@ -129,9 +130,9 @@ bool isClipsResult(uint32_t result) {
 
 /// What an export saw besides its result.
 struct Outcome {
-    bool kept = false;                  ///< It left a file.
+    bool kept = false;                    ///< It left a file.
     std::optional<std::string> fullDisk;  ///< A path on the disk that it filled.
-    double took = 0;                    ///< Seconds.
+    double took = 0;                      ///< Seconds.
 };
 
 /// Names the clip behind a failure where a check finds it; else the clips that it may be.
