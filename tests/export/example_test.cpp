@@ -388,6 +388,10 @@ TEST(Example, SaysWhereTheDiskIsFull) {
     if (run("mount -t tmpfs -o size=200k tmpfs " + disk + " 2>&1").exitCode != 0) {
         GTEST_SKIP() << "a small disk cannot be mounted here";
     }
+    const struct Unmount {
+        std::string disk;
+        ~Unmount() { run("umount " + disk); }
+    } unmount{disk};
     const std::string clip = makeMedia("clip.mp4", "-f lavfi -i testsrc2=s=640x480:r=30:d=3 -f lavfi -i sine=d=3");
     const std::string output = disk + "/out.mp4";
     for (const std::string& clips : {clip, clip + " " + clip + " " + clip}) {
@@ -399,7 +403,6 @@ TEST(Example, SaysWhereTheDiskIsFull) {
                                 " is full (result 21)."));
         EXPECT_TRUE(std::filesystem::is_empty(disk));
     }
-    run("umount " + disk);
 }
 
 TEST(Example, StopsCleanlyOnAnInterrupt) {
