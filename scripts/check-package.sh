@@ -5,6 +5,9 @@
 # example builds and runs against the installed files alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# NUVOREL_JOBS, when set, is how many jobs build, test and check at once; else as many as there are cores.
+jobs=${NUVOREL_JOBS:-$(nproc)}
+[[ -z ${NUVOREL_JOBS:-} ]] || export CMAKE_BUILD_PARALLEL_LEVEL=$NUVOREL_JOBS
 scripts/install-packages.sh build test
 
 work=$PWD/build/package
@@ -24,7 +27,7 @@ if readelf --dynamic "$library" | grep -E 'NEEDED.*lib(av|sw|yuv|x264|opencv)'; 
 fi
 
 find "$work/prefix/include" -name '*.h' | sed 's/.*/#include "&"/' |
-    xargs -d '\n' -n 1 -P "$(nproc)" bash -c \
+    xargs -d '\n' -n 1 -P "$jobs" bash -c \
         'g++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I "$0" -x c++ - <<<"$1"' "$work/prefix/include"
 
 cmake -S examples -B "$work/example" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null

@@ -4,6 +4,9 @@
 # the corpus and a fixed series of mutations. Corpora, logs and failing inputs are kept in build/fuzz/runs/TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# NUVOREL_JOBS, when set, is how many jobs build, test and check at once; else as many as there are cores.
+jobs=${NUVOREL_JOBS:-$(nproc)}
+[[ -z ${NUVOREL_JOBS:-} ]] || export CMAKE_BUILD_PARALLEL_LEVEL=$NUVOREL_JOBS
 scripts/install-packages.sh build fuzz
 
 limit="-seed=1 -runs=2000"
@@ -27,4 +30,4 @@ fuzz() {
     echo "$target: $(tail -n 1 "$run/log")"
 }
 export -f fuzz
-printf '%s\n' "${targets[@]}" | xargs -n 1 -P "$(nproc)" bash -c 'fuzz "$@"' - "$limit"
+printf '%s\n' "${targets[@]}" | xargs -n 1 -P "$jobs" bash -c 'fuzz "$@"' - "$limit"

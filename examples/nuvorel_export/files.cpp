@@ -1,10 +1,14 @@
 #include "files.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "nuvorel/platform/media/MetaData.h"
 #include "nuvorel/platform/storage.h"
@@ -20,7 +24,43 @@ std::string_view typeOf(const android::sp<android::MetaData>& format) {
 FileStamp FileStamp::of(const std::string& path) {
     struct stat status {};
     if (stat(nuvorel::platform::systemPath(path.c_str()).c_str(), &status) != 0) return {};
-    return {true, status.st_dev, status.st_ino, status.st_mtim};
+    return {true,
+            status.st_dev,
+            status.st_ino,
+            status.st_mtim,
+            static_cast<uint64_t>(status.st_size),
+            S_ISDIR(status.st_mode)};
+}
+
+PartialFile::PartialFile(std::string final) : final_(std::move(final)) {
+    const size_t slash = final_.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = final_.rfind('.');
+    // The extension stays last, where it tells the file's kind.
+    const size_t extension = dot != std::string::npos && dot > nameStart ? dot : final_.size();
+    path_.assign(final_, 0, nameStart).append(".");
+    path_.append(final_, nameStart, extension - nameStart).append(".partial-").append(std::to_string(getpid()));
+    path_.append(final_, extension);
+}
+
+PartialFile::~PartialFile() {
+    unlink(nuvorel::platform::systemPath(path_.c_str()).c_str());
+}
+
+bool PartialFile::rename() const {
+    return std::rename(nuvorel::platform::systemPath(path_.c_str()).c_str(),
+                       nuvorel::platform::systemPath(final_.c_str()).c_str()) == 0;
+}
+
+std::optional<uint64_t> freeBytesAt(const std::string& path) {
+    std::filesystem::path place = nuvorel::platform::systemPath(path.c_str()).c_str();
+    struct statvfs system {};
+    while (statvfs(place.c_str(), &system) != 0) {
+        if (!place.has_relative_path()) return std::nullopt;
+        place = place.parent_path();
+        if (place.empty()) place = ".";
+    }
+    return uint64_t{system.f_bavail} * system.f_frsize;
 }
 
 Head readHead(const std::string& path, std::span<uint8_t> buffer) {

@@ -16,6 +16,8 @@ struct FileStamp {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
+    uint64_t size = 0;  ///< In bytes.
+    bool isFolder = false;
 
     /// Of the file that the device path names, as the platform maps it.
     static FileStamp of(const std::string& path);
@@ -28,6 +30,28 @@ struct FileStamp {
                modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
     }
 };
+
+/// A name beside a file's, under which that file is written until it is whole. What is left under it goes with it.
+class PartialFile {
+public:
+    explicit PartialFile(std::string final);
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+    ~PartialFile();
+
+    /// The device path to write.
+    const std::string& path() const { return path_; }
+    /// Gives the file its final name, in place of any file of that name. @return false, with errno set, when it fails.
+    bool rename() const;
+
+private:
+    std::string final_;
+    std::string path_;
+};
+
+/// @return the bytes free to the user on the file system that holds the device path, or its folder when it does not
+/// exist; nothing when that cannot be told.
+std::optional<uint64_t> freeBytesAt(const std::string& path);
 
 /// What reading the start of a file gave.
 struct Head {

@@ -1,20 +1,24 @@
 #include "inspection.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string_view>
 
 #include "files.h"
 #include "nuvorel/iKrSbUtil.h"
 #include "nuvorel/iKrTrack.h"
+#include "nuvorel/platform/storage.h"
 #include "nuvorel/wys_util.h"
 #include "storyboard.h"
 
 namespace {
 
+using Bytes = std::vector<uint8_t>;
 using TrackPtr = std::unique_ptr<iKrTrack, decltype(&iKrTrack::delTrackObject)>;
 
 /// A track keeps the path of its file and takes none longer: cut short, it could name another file.
@@ -68,8 +72,94 @@ std::string silenceNote(const std::string& codec) {
     return "is exported silent: its sound is " + codec + ", which the engine does not decode.";
 }
 
-/// Probes the clip as the export's video track does, for its length and what it loses.
-std::optional<std::string> whyNotPlayable(const std::string& path, uint32_t& length, std::vector<std::string>& notes) {
+/// As much of a file as the checks of its headers read.
+constexpr size_t kHeaderBytes = 64 << 20;
+
+Bytes readStart(const std::string& path) {
+    std::ifstream file(nuvorel::platform::systemPath(path.c_str()).c_str(), std::ios::binary | std::ios::ate);
+    Bytes bytes(std::min<size_t>(static_cast<size_t>(std::max<std::streamoff>(file.tellg(), 0)), kHeaderBytes));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return bytes;
+}
+
+uint32_t bigEndian(const Bytes& bytes, size_t at) {
+    return at + 4 <= bytes.size() ? uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+                                        uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]
+                                  : 0;
+}
+
+std::string_view textAt(const Bytes& bytes, size_t at, size_t length) {
+    if (at + length > bytes.size()) return {};
+    return {reinterpret_cast<const char*>(bytes.data() + at), length};
+}
+
+/// @return where `tag` next stands in `bytes` from `from`, or the end.
+size_t find(const Bytes& bytes, std::string_view tag, size_t from) {
+    const auto at = std::search(bytes.begin() + static_cast<ptrdiff_t>(std::min(from, bytes.size())), bytes.end(),
+                                tag.begin(), tag.end());
+    return static_cast<size_t>(at - bytes.begin());
+}
+
+/// The media header of each track of an MP4 file, by the handler that follows it: "vide" or "soun".
+struct MediaHeader {
+    std::string_view handler;
+    uint32_t timeScale;
+    std::string_view sampleEntry;  ///< The codec, as the track's first sample description names it.
+};
+
+std::vector<MediaHeader> mediaHeadersOf(const Bytes& bytes) {
+    std::vector<MediaHeader> headers;
+    constexpr std::string_view kFirstBoxes[] = {"ftyp", "moov", "mdat", "free", "wide", "skip"};
+    if (std::find(std::begin(kFirstBoxes), std::end(kFirstBoxes), textAt(bytes, 4, 4)) == std::end(kFirstBoxes)) {
+        return headers;  // not an MP4 file
+    }
+    for (size_t at = find(bytes, "mdhd", 0); at < bytes.size(); at = find(bytes, "mdhd", at + 4)) {
+        constexpr size_t kVersion = 4;
+        const size_t timeScale = at + (bytes[at + kVersion] == 0 ? 16 : 24);
+        const size_t handler = find(bytes, "hdlr", at);
+        const size_t descriptions = find(bytes, "stsd", handler);
+        headers.push_back(
+            {textAt(bytes, handler + 12, 4), bigEndian(bytes, timeScale), textAt(bytes, descriptions + 16, 4)});
+    }
+    return headers;
+}
+
+/// @return the codec ID of a Matroska file's first video track, which names its codec: "V_MPEG4/ISO/AVC".
+std::string_view matroskaVideoCodecOf(const Bytes& bytes) {
+    constexpr uint8_t kCodecId = 0x86;
+    for (size_t at = find(bytes, "V_", 0); at < bytes.size(); at = find(bytes, "V_", at + 2)) {
+        // The element's ID and its length, of one byte, stand before it.
+        if (at < 2 || bytes[at - 2] != kCodecId || (bytes[at - 1] & 0x80) == 0) continue;
+        return textAt(bytes, at, bytes[at - 1] & 0x7f);
+    }
+    return {};
+}
+
+/// @return why the headers of an MP4 file do not let its tracks be played.
+std::optional<std::string> whyHeadersDamaged(const Bytes& bytes) {
+    for (const MediaHeader& header : mediaHeadersOf(bytes)) {
+        if (header.timeScale != 0 || (header.handler != "vide" && header.handler != "soun")) continue;
+        return std::string("the media header of its ") + (header.handler == "vide" ? "video" : "sound") +
+               " gives a time scale of 0, which times nothing; the file is damaged";
+    }
+    return std::nullopt;
+}
+
+/// @return the codec of the clip's video as its file names it, where the platform knows no codec by that name.
+std::string videoCodecNamed(const std::string& path, const std::string& platformsName) {
+    if (platformsName != "none" && platformsName != "unknown_codec") return platformsName;
+    const Bytes bytes = readStart(path);
+    for (const MediaHeader& header : mediaHeadersOf(bytes)) {
+        if (header.handler == "vide" && !header.sampleEntry.empty()) return std::string(header.sampleEntry);
+    }
+    const std::string_view codec = matroskaVideoCodecOf(bytes);
+    return codec.empty() ? "of a codec that the file does not name" : std::string(codec);
+}
+
+/// Probes the clip as the export's video track does, for what it loses.
+std::optional<std::string> whyNotPlayable(const std::string& path, std::vector<std::string>& notes) {
     const TrackPtr track = makeTrack(iKrTrack::getVideoTrackObject());
     if (!track) return "it cannot be probed: memory ran out";
     KrMediaInfo info{};
@@ -91,11 +181,32 @@ std::optional<std::string> whyNotPlayable(const std::string& path, uint32_t& len
     const Contents contents = contentsOf(path);
     if (info.video.codecType == KR_VIDEO_CODEC_INVALID) {
         if (!contents.video) return "it has no video";
-        return "its video is " + *contents.video + ", a codec that the engine does not decode";
+        return "its video is " + videoCodecNamed(path, *contents.video) + ", a codec that the engine does not decode";
     }
     if (info.audio.codecType == KR_AUDIO_CODEC_INVALID && contents.audio) notes.push_back(silenceNote(*contents.audio));
-    length = info.video.duration;
     return std::nullopt;
+}
+
+/// What a window that ends at `end`, after the clip's picture, shows at its end.
+std::string whatEndsFirst(uint32_t end, const ClipLength& length) {
+    const uint32_t picture = length.length;
+    if (length.cutShort) {
+        return "ends at " + seconds(picture) + ", where its file is cut short, and its window with it, " +
+               seconds(end - picture) + " before the end asked for.";
+    }
+    // The sound goes on as far as it lasts, whatever the picture does. Less than 50 ms apart, the two end together.
+    constexpr uint32_t kTogether = 50;
+    const uint32_t sound = length.sound.value_or(picture);
+    if (sound + kTogether >= end) {
+        return "shows its last picture for the last " + seconds(end - picture) +
+               " of its window, which ends after its picture; its sound plays on.";
+    }
+    if (sound <= picture + kTogether) {
+        return "shows its last picture in silence for the last " + seconds(end - std::min(picture, sound)) +
+               " of its window, which ends after the clip.";
+    }
+    return "shows its last picture for the last " + seconds(end - picture) +
+           " of its window, which ends after the clip, and is silent for the last " + seconds(end - sound) + ".";
 }
 
 /// Tells from its first bytes why the engine takes no picture from a photograph.
@@ -162,18 +273,14 @@ std::optional<std::string> whyUnusable(const Clip& clip, const Options& options,
     }
     if (soundScene) return "it is not a photograph, and --sound-scene takes only photographs; leave one of them out";
 
-    uint32_t length = 0;
-    if (std::optional<std::string> problem = whyNotPlayable(path, length, notes)) return problem;
-    if (clip.end && length != 0) {
-        if (clip.start >= length) {
-            return "its window starts at " + seconds(clip.start) + ", but the clip ends at " + seconds(length) +
-                   "; start it before that";
-        }
-        if (*clip.end > length) {
-            notes.push_back("shows its last picture in silence for the last " + seconds(*clip.end - length) +
-                            " of its window, which ends after the clip.");
-        }
+    if (std::optional<std::string> problem = whyHeadersDamaged(readStart(path))) return problem;
+    if (std::optional<std::string> problem = whyNotPlayable(path, notes)) return problem;
+    const ClipLength length = lengthOf(path);
+    if (clip.start >= length.length) {
+        return "its window starts at " + seconds(clip.start) + ", but the clip ends at " + seconds(length.length) +
+               "; start it before that";
     }
+    if (clip.end && *clip.end > length.length) notes.push_back(whatEndsFirst(*clip.end, length));
     return std::nullopt;
 }
 

@@ -1,7 +1,15 @@
 // Plays the application: sets the engine up, builds a storyboard from the command line and exports it.
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "files.h"
 #include "icons.h"
@@ -37,6 +45,49 @@ public:
 
 private:
     uint32_t kind_;
+};
+
+/// Watches the room left on the disks that an export writes to: the output's, and the one that holds the engine's
+/// table files, which transcode_framework.h names.
+class DiskWatch {
+public:
+    explicit DiskWatch(const std::string& partial)
+        : partial_(partial), places_{Place{partial, {}}, Place{"/mnt/sdcard/RW_LIB", {}}} {}
+
+    void sample() {
+        for (Place& place : places_) {
+            if (const std::optional<uint64_t> free = freeBytesAt(place.path)) {
+                place.leastFree = std::min(place.leastFree.value_or(*free), *free);
+            }
+        }
+        const uint64_t size = FileStamp::of(partial_).size;
+        largestStep_ = std::max(largestStep_, size > lastSize_ ? size - lastSize_ : 0);
+        lastSize_ = size;
+    }
+
+    /// @return the disk, by a path that it holds, that came too near to full for the film's next writes; else
+    /// nothing. `expected` is about what the whole film takes, for an export that ended before any sample.
+    std::optional<std::string> fullDisk(uint64_t expected) const {
+        constexpr uint64_t kSlack = 1 << 20;
+        for (const Place& place : places_) {
+            if (place.leastFree ? *place.leastFree <= largestStep_ + kSlack
+                                : freeBytesAt(place.path).value_or(UINT64_MAX) < expected) {
+                return place.path;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Place {
+        std::string path;
+        std::optional<uint64_t> leastFree;
+    };
+
+    std::string partial_;
+    std::array<Place, 2> places_;
+    uint64_t lastSize_ = 0;
+    uint64_t largestStep_ = 0;
 };
 
 /// The meaning of a result that no check could pin on a clip, as transcode_framework.h gives it.
@@ -77,8 +128,20 @@ bool isClipsResult(uint32_t result) {
     }
 }
 
+/// What an export saw besides its result.
+struct Outcome {
+    bool kept = false;                    ///< It left a file.
+    std::optional<std::string> fullDisk;  ///< A path on the disk that it filled.
+    double took = 0;                      ///< Seconds.
+};
+
 /// Names the clip behind a failure where a check finds it; else the clips that it may be.
-std::string causeOf(uint32_t result, const Options& options, bool kept) {
+std::string causeOf(uint32_t result, const Options& options, const Outcome& outcome) {
+    const bool kept = outcome.kept;
+    if (result == nuvorel::kWriteFailed && outcome.fullDisk) {
+        const std::string folder = std::filesystem::path(*outcome.fullDisk).parent_path().string();
+        return "the disk that holds " + (folder.empty() ? std::string(".") : folder) + " is full";
+    }
     if (const std::optional<Fault> fault = findFailedClip(options, result)) {
         return nameOf(options, fault->clip) + ": " + fault->reason;
     }
@@ -90,32 +153,93 @@ std::string causeOf(uint32_t result, const Options& options, bool kept) {
     return explain(result);
 }
 
-/// Says how it went; `before` is what the output was before the export. @return the program's exit code.
-int report(uint32_t result, const Options& options, uint32_t filmLength, const FileStamp& before) {
-    if (result == nuvorel::kSuccess) {
-        std::printf("Wrote %s\n", options.output.c_str());
+/// Names each item whose sound the export passed over in part, where it could not be read or decoded.
+/// @return whether there was one.
+bool reportLostSound(const std::vector<std::string>& items) {
+    bool lostAny = false;
+    for (size_t index = 0; index < items.size(); ++index) {
+        const uint32_t lost = GetLostAudioTime(static_cast<uint32_t>(index));
+        if (lost == 0) continue;
+        lostAny = true;
+        constexpr uint32_t kShortest = 50;  // what "0.1 s" stands for
+        const std::string length = lost < kShortest ? "less than 0.1 s" : seconds(lost);
+        std::fprintf(stderr, "nuvorel-export: %s: %s of its sound could not be decoded and is silent.\n",
+                     items[index].c_str(), length.c_str());
+    }
+    return lostAny;
+}
+
+std::string sizeText(uint64_t bytes) {
+    constexpr double kMegabyte = 1e6;
+    char text[32];
+    if (bytes >= kMegabyte / 10) {
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / kMegabyte);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f kB", static_cast<double>(bytes) / 1e3);
+    }
+    return text;
+}
+
+/// Says how it went; `items` names the storyboard's items. @return the program's exit code.
+int report(uint32_t result, const Options& options, uint32_t filmLength, const Outcome& outcome,
+           const std::vector<std::string>& items) {
+    const bool kept = outcome.kept;
+    const double took = outcome.took;
+    const char* output = options.output.c_str();
+    const bool lostSound = kept && reportLostSound(items);
+    if (result == nuvorel::kSuccess && !lostSound) {
+        const VT_file_properties& request = options.request;
+        std::printf("Wrote %s: %s, %ux%u at %u fps, %s in %.1f s\n", output,
+                    seconds(filmLengthOf(options.output)).c_str(), request.outputWidth, request.outputHeight,
+                    request.framerate, sizeText(FileStamp::of(options.output).size).c_str(), took);
         return 0;
     }
-    const char* output = options.output.c_str();
     // An item that fails before the last one leaves the others in the file. A refused request leaves an older file.
-    const FileStamp after = FileStamp::of(options.output);
-    if (after.exists && after != before) {
+    if (kept) {
         const std::string held = seconds(filmLengthOf(options.output));
         const std::string whole = seconds(filmLength);
         const std::string holds = held == whole ? "all " + whole + " of the film" : held + " of the film's " + whole;
+        if (result == nuvorel::kSuccess) {
+            std::fprintf(stderr, "nuvorel-export: %s holds %s, with silence where its sound was lost.\n", output,
+                         holds.c_str());
+            return kExitFailure;
+        }
         std::fprintf(stderr, "nuvorel-export: %s holds %s; %s (result %u).\n", output, holds.c_str(),
-                     causeOf(result, options, true).c_str(), result);
+                     causeOf(result, options, outcome).c_str(), result);
     } else {
         std::fprintf(stderr, "nuvorel-export: %s was not exported: %s (result %u).\n", output,
-                     causeOf(result, options, false).c_str(), result);
+                     causeOf(result, options, outcome).c_str(), result);
     }
     return result == nuvorel::kStopped || result == nuvorel::kStoppedInAudioPass ? kExitInterrupted : kExitFailure;
 }
 
-uint32_t exportStoryboard(const structTranscodeElement& storyboard, Options& options) {
+/// "42% of 7.0 s, 2.9 s done at 3.1x": how far an export of `filmLength` has come after `took` seconds.
+std::string progressText(uint32_t filmLength, double took) {
+    const uint32_t done = std::min(GetExportedTime(), filmLength);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f%% of %s, %s done at %.1fx",
+                  filmLength == 0 ? 0.0 : 100.0 * done / filmLength, seconds(filmLength).c_str(), seconds(done).c_str(),
+                  took > 0 ? done / 1000.0 / took : 0.0);
+    return text;
+}
+
+/// Exports to `path`, watching its disks, and names the items in `items`.
+uint32_t exportStoryboard(const structTranscodeElement& storyboard, Options& options, const std::string& path,
+                          std::vector<std::string>& items, DiskWatch& disks) {
+    size_t index = 0;
+    for (const sElement* item = storyboard.pVideoElements; item != nullptr; item = item->next, ++index) {
+        items.push_back(index < options.clips.size() && options.summaryLength == 0
+                            ? nameOf(options, index)
+                            : "item " + std::to_string(index + 1) + ", " + item->pcInpFileName);
+    }
+    const auto started = std::chrono::steady_clock::now();
     return supervise(
-        "Exporting", [&] { return VT_Edit(&storyboard, options.output.c_str(), &options.request); },
-        VT_end_av_transcoding);
+        "Exporting", [&] { return VT_Edit(&storyboard, path.c_str(), &options.request); }, VT_end_av_transcoding,
+        [&] {
+            disks.sample();
+            return progressText(storyboard.full_movie_dur,
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        });
 }
 
 /// Auto-edit passes on what a clip's track answers, where the export has one code for all of that.
@@ -132,7 +256,8 @@ uint32_t asExportResult(uint32_t result) {
     }
 }
 
-uint32_t exportSummary(structTranscodeElement& storyboard, Options& options) {
+uint32_t exportSummary(structTranscodeElement& storyboard, Options& options, const std::string& path,
+                       std::vector<std::string>& items, DiskWatch& disks) {
     const std::unique_ptr<iWYAutoEdit, decltype(&iWYAutoEdit::deleteInstanceAutoEdit)> editor(
         iWYAutoEdit::createInstanceAutoEdit(), iWYAutoEdit::deleteInstanceAutoEdit);
     if (!editor) return nuvorel::kOutOfMemory;
@@ -145,7 +270,7 @@ uint32_t exportSummary(structTranscodeElement& storyboard, Options& options) {
     for (const sElement* item = summary->pVideoElements; item != nullptr; item = item->next) {
         std::printf("%s@%u-%u\n", item->pcInpFileName, item->Start_time, item->End_time);
     }
-    const uint32_t result = exportStoryboard(*summary, options);
+    const uint32_t result = exportStoryboard(*summary, options, path, items, disks);
     iWYAutoEdit::Free_Video_Summary_Elements(&summary);
     return result;
 }
@@ -167,6 +292,11 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
 
+    if (FileStamp::of(options->output).isFolder) {
+        std::fprintf(stderr, "nuvorel-export: %s was not exported: it is a folder; name a file in it with -o.\n",
+                     options->output.c_str());
+        return kExitFailure;
+    }
     const Inspection inspection = inspect(*options);
     if (inspection.fault) {
         std::fprintf(stderr, "nuvorel-export: %s was not exported: %s: %s.\n", options->output.c_str(),
@@ -177,15 +307,33 @@ int main(int argc, char** argv) {
 
     nuvorel::host::AssetPackage assets;
     if (options->request.soundScene == 1 && !addSoundSceneIcons(assets)) {
-        return report(nuvorel::kTemporaryDirectoryFailed, *options, 0, FileStamp::of(options->output));
+        return report(nuvorel::kTemporaryDirectoryFailed, *options, 0, {}, {});
     }
     KrLoadAssetManager(assets.manager());
 
+    // The film takes the output's name only once the export has ended, so that a failure leaves an older file as it
+    // was.
+    const PartialFile partial(options->output);
     Storyboard storyboard(options->clips);
-    const FileStamp before = FileStamp::of(options->output);
-    const uint32_t result = options->summaryLength != 0 ? exportSummary(storyboard.record(), *options)
-                                                        : exportStoryboard(storyboard.record(), *options);
+    std::vector<std::string> items;
+    DiskWatch disks(partial.path());
+    const auto started = std::chrono::steady_clock::now();
+    const uint32_t result = options->summaryLength != 0
+                                ? exportSummary(storyboard.record(), *options, partial.path(), items, disks)
+                                : exportStoryboard(storyboard.record(), *options, partial.path(), items, disks);
     const uint32_t filmLength =
         options->summaryLength != 0 ? options->summaryLength : storyboard.record().full_movie_dur;
-    return report(result, *options, filmLength, before);
+    Outcome outcome;
+    outcome.took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    outcome.kept = FileStamp::of(partial.path()).exists;
+    // The bit rates of the picture and, at most, of the sound.
+    constexpr uint64_t kSoundBitRate = 64;
+    outcome.fullDisk = disks.fullDisk((options->request.vid_bitrate + kSoundBitRate) * 1000 / 8 * filmLength / 1000);
+    if (outcome.kept && !partial.rename()) {
+        std::fprintf(stderr,
+                     "nuvorel-export: %s was not exported: the film, written as %s, could not take its name (%s).\n",
+                     options->output.c_str(), partial.path().c_str(), std::strerror(errno));
+        return kExitFailure;
+    }
+    return report(result, *options, filmLength, outcome, items);
 }

@@ -10,7 +10,8 @@ const char* const kUsage = R"(Usage: nuvorel-export [OPTION...] -o OUT CLIP[@STA
 Exports the clips, one after another, to an MP4 or 3GP file. Times are in milliseconds; the default is the whole clip,
 which ends where its own samples end (its last frame, or its last sound without video) when its header claims more.
 
-  -o OUT              the file to write
+  -o OUT              the file to write; it is written as .OUT.partial-PID beside it and takes its name at the end,
+                      so that a failed export leaves an older file as it was
   --size WxH          the picture's size, with even sides and up to about 1920x1440 (default 1280x720)
   --fps N             frames per second (default 30)
   --bitrate KBPS      the video's bit rate (default 4096)
@@ -81,6 +82,22 @@ std::optional<bool> applyOption(std::string_view name, std::string_view value, O
 /// What the export takes, as transcode_framework.h says.
 constexpr uint64_t kLargestPicture = 2'764'800;
 
+/// The longest side that the 2-D block converts.
+constexpr uint32_t kLongestSide = 4096;
+
+/// The 2-D block converts pictures in whole blocks of this many pixels a side, into an NV12 picture of at most
+/// kConvertedBytes.
+constexpr uint32_t kBlockSide = 16;
+constexpr uint64_t kConvertedBytes = 0x3FC000;
+
+uint64_t inBlocks(uint32_t side) {
+    return uint64_t{(side + kBlockSide - 1) / kBlockSide * kBlockSide};
+}
+
+uint64_t convertedBytes(uint32_t width, uint32_t height) {
+    return inBlocks(width) * inBlocks(height) * 3 / 2;
+}
+
 /// The sizes that H.263 codes.
 constexpr std::pair<uint32_t, uint32_t> kH263Sizes[] = {{128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
 
@@ -101,6 +118,17 @@ std::optional<std::string> whyNotASize(const VT_file_properties& request) {
     if (uint64_t{width} * height > kLargestPicture) {
         return size + " has " + std::to_string(uint64_t{width} * height) + " pixels, more than the " +
                std::to_string(kLargestPicture) + " that the export takes";
+    }
+    if (std::max(width, height) > kLongestSide) {
+        return size + " has a side longer than " + std::to_string(kLongestSide) +
+               " pixels, the most that the 2-D block converts";
+    }
+    if (convertedBytes(width, height) > kConvertedBytes) {
+        // The same width, with as many rows as fit.
+        const auto rows = static_cast<uint32_t>(kConvertedBytes * 2 / 3 / inBlocks(width) / kBlockSide * kBlockSide);
+        return size + " is too large for the 2-D block, which converts pictures in whole blocks of " +
+               std::to_string(kBlockSide) + " pixels and holds " + std::to_string(kConvertedBytes * 2 / 3) +
+               " pixels of them; a size such as " + sizeText(width, rows) + " fits";
     }
     const bool isH263Size =
         std::find(std::begin(kH263Sizes), std::end(kH263Sizes), std::pair(width, height)) != std::end(kH263Sizes);

@@ -20,18 +20,20 @@ constexpr uint32_t kDefaultLength = 5000;
 constexpr int64_t kPastAnyEnd = int64_t{1} << 40;
 constexpr int64_t kSecond = 1'000'000;
 
-/// @return where the samples of the clip's first video stream end, or of its first sound without one, in
-/// milliseconds, by the sample table or index: the last sample's time and the step to it from the one before, which
-/// may be more than a short last sample lasts. A header may claim far more.
-/// Only the samples near the end are read. Nothing when the file cannot be read so.
-std::optional<uint32_t> samplesEnd(const std::string& path) {
+/// Where the samples of one stream end.
+struct StreamEnd {
+    std::optional<uint32_t> end;  ///< Nothing when it cannot be read so.
+    bool cutShort = false;
+};
+
+/// @return where the samples of the stream end, in milliseconds, by the sample table or index: the last sample's time
+/// and the step to it from the one before, which may be more than a short last sample lasts. A header may claim far
+/// more. Only the samples near the end are read.
+StreamEnd samplesEnd(const MediaFile& file, size_t stream) {
     using namespace android;
-    const MediaFile file = MediaFile::open(path);
-    const std::optional<size_t> chosen = file.video ? file.video : file.audio;
-    if (!chosen) return std::nullopt;
-    const sp<MetaData> format = file.extractor->getTrackMetaData(*chosen);
-    const sp<MediaSource> samples = file.extractor->getTrack(*chosen);
-    if (!samples || samples->start() != OK) return std::nullopt;
+    const sp<MetaData> format = file.extractor->getTrackMetaData(stream);
+    const sp<MediaSource> samples = file.extractor->getTrack(stream);
+    if (!samples || samples->start() != OK) return {};
 
     // A second before the end that the header claims: where the header is right, the last samples are several.
     const int64_t claimed = format->int64Or(kKeyDuration, kPastAnyEnd);
@@ -41,7 +43,8 @@ std::optional<uint32_t> samplesEnd(const std::string& path) {
     std::optional<int64_t> last;
     std::optional<int64_t> beforeLast;
     MediaBuffer* sample = nullptr;
-    for (const MediaSource::ReadOptions* options = &nearTheEnd; samples->read(&sample, options) == OK;
+    status_t status = OK;
+    for (const MediaSource::ReadOptions* options = &nearTheEnd; (status = samples->read(&sample, options)) == OK;
          options = nullptr) {
         const int64_t time = sample->meta_data()->int64Or(kKeyTime, 0);
         sample->release();
@@ -53,25 +56,34 @@ std::optional<uint32_t> samplesEnd(const std::string& path) {
         last = time;
     }
     samples->stop();
-    if (!last) return std::nullopt;
+    if (!last) return {};
     const int64_t end = *last + (beforeLast ? *last - *beforeLast : 0);
-    return static_cast<uint32_t>(std::min<int64_t>((end + 999) / 1000, UINT32_MAX));
+    return {static_cast<uint32_t>(std::min<int64_t>((end + 999) / 1000, UINT32_MAX)), status == ERROR_MALFORMED};
 }
 
-/// @return the header's length, unless the samples end before it.
-uint32_t lengthOf(const std::string& path) {
+}  // namespace
+
+ClipLength lengthOf(const std::string& path) {
     KrMediaInfo info{};
     if (iKrSbUtil* utility = iKrSbUtil::getObject()) {
         utility->getFileInfo(path.c_str(), &info);
         iKrSbUtil::delObject(utility);
     }
     const uint32_t claimed = info.video.duration != 0 ? info.video.duration : info.audio.duration;
-    const std::optional<uint32_t> end = samplesEnd(path);
-    if (end && *end != 0 && (claimed == 0 || *end < claimed)) return *end;
-    return claimed != 0 ? claimed : kDefaultLength;
-}
+    const MediaFile file = MediaFile::open(path);
+    const std::optional<size_t> chosen = file.video ? file.video : file.audio;
+    const StreamEnd picture = chosen ? samplesEnd(file, *chosen) : StreamEnd{};
 
-}  // namespace
+    ClipLength length;
+    length.cutShort = picture.cutShort;
+    if (picture.end && *picture.end != 0 && (claimed == 0 || *picture.end < claimed)) {
+        length.length = *picture.end;
+    } else {
+        length.length = claimed != 0 ? claimed : kDefaultLength;
+    }
+    if (file.video && file.audio) length.sound = samplesEnd(file, *file.audio).end;
+    return length;
+}
 
 bool isStill(const std::string& path) {
     char buffer[8];
@@ -88,7 +100,10 @@ Storyboard::Storyboard(std::vector<Clip> clips) : clips_(std::move(clips)), elem
         element.ElementType = still ? nuvorel::kImageElement : nuvorel::kVideoElement;
         element.pcInpFileName = clip.path.data();
         element.Start_time = clip.start;
-        element.End_time = clip.end ? *clip.end : lengthOf(still ? clip.path + ".wav" : clip.path);
+        // A clip whose file is cut short ends where the file does, since the export holds no picture past that.
+        const ClipLength length = lengthOf(still ? clip.path + ".wav" : clip.path);
+        element.End_time =
+            clip.end && !length.cutShort ? *clip.end : std::min(clip.end.value_or(UINT32_MAX), length.length);
         element.start_time_in_storyboard = record_.full_movie_dur;
         element.end_time_in_storyboard = record_.full_movie_dur += element.End_time - element.Start_time;
         element.transgroupID = record_.num_elements++;

@@ -31,7 +31,8 @@ void deferInterrupts() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-uint32_t supervise(const char* activity, const std::function<uint32_t()>& work, const std::function<void()>& stop) {
+uint32_t supervise(const char* activity, const std::function<uint32_t()>& work, const std::function<void()>& stop,
+                   const std::function<std::string()>& progress) {
     constexpr int kTicksPerSecond = 10;
     const bool onTerminal = isatty(STDERR_FILENO) != 0;
     auto result = std::async(std::launch::async, [&work] {
@@ -42,10 +43,8 @@ uint32_t supervise(const char* activity, const std::function<uint32_t()>& work, 
     bool interrupted = false;
     for (int tick = 1; result.wait_for(std::chrono::milliseconds(1000 / kTicksPerSecond)) != std::future_status::ready;
          ++tick) {
-        if (onTerminal) {
-            std::fprintf(stderr, "\r%c %s for %d s (Ctrl-C stops) ", "|/-\\"[tick % 4], activity,
-                         tick / kTicksPerSecond);
-        }
+        const std::string done = progress ? progress() : std::to_string(tick / kTicksPerSecond) + " s";
+        if (onTerminal) std::fprintf(stderr, "\r\033[K%s: %s (Ctrl-C stops)", activity, done.c_str());
         interrupted = interrupted || takeInterrupt();
         if (interrupted) stop();  // at every tick, in case the work had not begun at the last one
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <span>
 
 #include "export_fixture.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -17,12 +19,27 @@ CommandResult example(const std::string& arguments) {
     return run(NUVOREL_EXAMPLE " " + arguments);
 }
 
+/// A shell test of whether the example has not begun to write `output`, under its temporary name beside it.
+std::string isNotWritten(const std::string& output) {
+    const std::filesystem::path path(output);
+    return "! ls " + (path.parent_path() / ("." + path.stem().string() + ".partial-")).string() + "* >/dev/null 2>&1";
+}
+
+/// Waits for the example started as $pid, and kills it after `seconds`. The watchdog holds none of the pipes that the
+/// test reads, which would keep it waiting, and goes when the example has ended.
+std::string watchdog(int seconds) {
+    return "(sleep " + std::to_string(seconds) + "; kill -KILL $pid 2>/dev/null) >/dev/null 2>&1 </dev/null & " +
+           "watchdog=$!; wait $pid; status=$?; kill $watchdog 2>/dev/null; exit $status";
+}
+
 TEST(Example, ExportsWholeClipsAndWindowsEvenAt4K) {
     const std::string large = makeMedia("a@b.mp4", "-f lavfi -i color=red:s=3840x2160:r=10:d=0.5 -preset ultrafast");
     const std::string output = scratchPath("out.3gp");
     const CommandResult result = example("--size 176x144 --fps 10 --video h263 -o " + output + " " + large + " " +
                                          makeSmallClip("clip.mp4", 2) + "@500-1500");
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.out, ::testing::MatchesRegex("Wrote " + output +
+                                                    ": 1\\.5 s, 176x144 at 10 fps, [0-9]+ kB in [0-9]+\\.[0-9] s\n"));
     EXPECT_THAT(probe(output, "v", "stream=codec_name,width,height"), ElementsAre("h263,176,144"));
     EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 1.5, 0.2);
 }
@@ -74,6 +91,22 @@ TEST(Example, NamesTheFirstClipThatCannotBeUsedAndWhy) {
     const std::string longPath = deepFolder + "/" + std::string(120, 'n') + ".mp4";
     writeFile(longPath, readFile(good));
     const std::string picture = "-f lavfi -i testsrc2=s=64x48:d=0.5 -c:v ";
+    // Renames what follows `after` from `from` to `to`, in a copy of `clip`.
+    const auto damaged = [](const std::string& name, const std::string& clip, std::string_view after,
+                            std::string_view from, std::string_view to) {
+        Bytes bytes = readFile(clip);
+        const auto start = std::search(bytes.begin(), bytes.end(), after.begin(), after.end());
+        const auto at = std::search(start, bytes.end(), from.begin(), from.end());
+        EXPECT_NE(at, bytes.end()) << name;
+        if (at != bytes.end()) std::copy(to.begin(), to.end(), at);
+        return scratchFile(name, bytes);
+    };
+    Bytes noTimeScale = readFile(good);
+    // The video's media header comes first; its time scale follows its version, flags and two times.
+    const std::string_view header = "mdhd";
+    const auto mdhd = std::search(noTimeScale.begin(), noTimeScale.end(), header.begin(), header.end());
+    ASSERT_NE(mdhd, noTimeScale.end());
+    std::fill_n(mdhd + 16, 4, 0);
 
     const struct {
         std::string clip;
@@ -89,6 +122,13 @@ TEST(Example, NamesTheFirstClipThatCannotBeUsedAndWhy) {
         {makeMedia("mpeg2.mpg", picture + "mpeg2video"), ": it is in a container that the engine does not read (.mpg)"},
         {makeMedia("tone.mp3", "-f lavfi -i sine=d=0.5"), ": it has no video"},
         {longPath, ": its path is longer than 255 characters"},
+        {damaged("zzzz.mp4", good, "stsd", "avc1", "zzzz"),
+         ": its video is zzzz, a codec that the engine does not decode"},
+        {damaged("xxxxx.mkv", makeMedia("h264.mkv", picture + "libx264"), "V_MPEG4", "V_MPEG4", "V_XXXXX"),
+         ": its video is V_XXXXX/ISO/AVC, a codec that the engine does not decode"},
+        {scratchFile("no-time-scale.mp4", noTimeScale),
+         ": the media header of its video gives a time scale of 0, which times nothing; the file is damaged"},
+        {folder, ": it cannot be read (Is a directory)"},
     };
     const std::string output = scratchPath("out.mp4");
     for (const auto& [clip, reason] : cases) {
@@ -154,11 +194,47 @@ TEST(Example, SaysWhatTheFileHoldsAndWhichClipFailed) {
                                                lost + ": its sound cannot be decoded (result 5)."));
     EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 4, 0.1);
 
+    // The film that was there stays as it was.
+    const Bytes older = readFile(output);
     const CommandResult last = example("--size 64x48 -o " + output + " " + clip + " " + lost);
     EXPECT_EQ(last.exitCode, 1);
     EXPECT_THAT(split(last.err), ElementsAre("nuvorel-export: " + output + " was not exported: clip 2, " + lost +
                                              ": its sound cannot be decoded (result 5)."));
-    EXPECT_FALSE(fileExists(output));
+    EXPECT_TRUE(readFile(output) == older);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(output).parent_path())) {
+        EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr("partial")));
+    }
+}
+
+TEST(Example, NamesEveryClipWhoseSoundIsLostAndHowMuch) {
+    const std::string good = makeSmallClip("good.mp4", 1);
+    const std::string noise = damageSound("noise.mp4", 1, 2.5, false);
+    const std::string half = damageSound("half.mp4", 1.5, 9, true);
+    const std::string output = scratchPath("out.mp4");
+    const auto lost = [](const std::string& clip, const std::string& seconds) {
+        return "nuvorel-export: " + clip + ": " + seconds + " of its sound could not be decoded and is silent\\.";
+    };
+    const std::string holds = "nuvorel-export: " + output + " holds all ";
+    const std::string silence = " of the film, with silence where its sound was lost\\.";
+    const struct {
+        std::string clips;
+        std::vector<std::string> says;  ///< Patterns of the lines.
+    } cases[] = {
+        {noise, {lost("clip 1, " + noise, "1\\.5 s"), holds + "3\\.0 s" + silence}},
+        {good + " " + noise + " " + good, {lost("clip 2, " + noise, "1\\.5 s"), holds + "5\\.0 s" + silence}},
+        {half, {lost("clip 1, " + half, "1\\.[56] s"), holds + "3\\.0 s" + silence}},
+    };
+    for (const auto& [clips, says] : cases) {
+        SCOPED_TRACE(clips);
+        std::filesystem::remove(output);
+        const CommandResult result = example("--size 64x48 -o " + output + " " + clips);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        std::vector<::testing::Matcher<std::string>> lines;
+        for (const std::string& line : says) lines.push_back(::testing::MatchesRegex(line));
+        EXPECT_THAT(split(result.err), ElementsAreArray(lines));
+        EXPECT_TRUE(fileExists(output));
+    }
 }
 
 TEST(Example, ChecksTheStoryboardBeforeTheExportAndSaysWhatToDo) {
@@ -173,6 +249,19 @@ TEST(Example, ChecksTheStoryboardBeforeTheExportAndSaysWhatToDo) {
     const Bytes clipBytes = readFile(clip);
     const std::string output = scratchPath("out.mp4");
     const std::string refused = "nuvorel-export: " + output + " was not exported: ";
+    // Its sound's media header gives a time scale of 0: the second header, after the video's.
+    Bytes noScale = readFile(clip);
+    const std::string_view header = "mdhd";
+    const auto video = std::search(noScale.begin(), noScale.end(), header.begin(), header.end());
+    const auto sound = std::search(video + 4, noScale.end(), header.begin(), header.end());
+    ASSERT_NE(sound, noScale.end());
+    std::fill_n(sound + 16, 4, 0);
+    const std::string noSoundScale = scratchFile("no-sound-scale.mp4", noScale);
+    // A phone's clip, whose picture ends 83 ms before its sound.
+    const std::string phone =
+        makeMedia("phone.mp4", "-f lavfi -i testsrc2=s=64x48:r=30:d=2 -f lavfi -i sine=440:d=2.083 -g 10");
+    const std::string folder = scratchPath("folder");
+    std::filesystem::create_directory(folder);
     const struct {
         std::string arguments;
         std::string says;
@@ -223,6 +312,25 @@ TEST(Example, ChecksTheStoryboardBeforeTheExportAndSaysWhatToDo) {
          "see --help.",
          2, false},
         {"--size 0x0 -o " + output + " " + clip, "nuvorel-export: the size 0x0 has a side of 0; see --help.", 2, false},
+        {"-o " + output + " " + noSoundScale,
+         refused + "clip 1, " + noSoundScale +
+             ": the media header of its sound gives a time scale of 0, which times nothing; the file is damaged.",
+         1, false},
+        {"-o " + output + " " + phone + "@0-2083",
+         "nuvorel-export: clip 1, " + phone +
+             " shows its last picture for the last 0.1 s of its window, which ends after its picture; its sound plays "
+             "on.",
+         0, true},
+        {"-o " + folder + " " + clip,
+         "nuvorel-export: " + folder + " was not exported: it is a folder; name a file in it with -o.", 1, false},
+        {"--size 4096x674 -o " + output + " " + clip,
+         "nuvorel-export: the size 4096x674 is too large for the 2-D block, which converts pictures in whole blocks of "
+         "16 pixels and holds 2785280 pixels of them; a size such as 4096x672 fits; see --help.",
+         2, false},
+        {"--size 8192x336 -o " + output + " " + clip,
+         "nuvorel-export: the size 8192x336 has a side longer than 4096 pixels, the most that the 2-D block converts; "
+         "see --help.",
+         2, false},
         {"--video h263 --size 320x240 -o " + output + " " + clip,
          "nuvorel-export: h263 takes only 128x96, 176x144, 352x288, 704x576 and 1408x1152, not 320x240; see --help.", 2,
          false},
@@ -240,12 +348,69 @@ TEST(Example, ChecksTheStoryboardBeforeTheExportAndSaysWhatToDo) {
     EXPECT_TRUE(fileExists(photo + ".wav"));
 }
 
+TEST(Example, EndsAClipCutShortWhereItsFileEnds) {
+    const std::string whole = makeMedia("whole.mp4",
+                                        "-f lavfi -i testsrc2=s=64x48:r=30:d=3 -f lavfi -i sine=440:d=3 "
+                                        "-g 10 -movflags faststart");
+    const Bytes bytes = readFile(whole);
+    const std::string clip = scratchFile("cut.mp4", std::span(bytes).first(bytes.size() * 55 / 100));
+    // Where ffmpeg's last frame of it ends, as the example gives times.
+    std::vector<double> frames;
+    const std::string times =
+        run("ffprobe -v quiet -select_streams v -show_entries packet=pts_time -of csv=p=0 " + clip).out;
+    for (const std::string& line : split(times)) frames.push_back(std::stod(line));
+    std::sort(frames.begin(), frames.end());
+    ASSERT_GT(frames.size(), 30U);
+    char end[16];
+    std::snprintf(end, sizeof end, "%.1f s", frames.back() + 1.0 / 30);
+    char short_[16];
+    std::snprintf(short_, sizeof short_, "%.1f s", 2.9 - (frames.back() + 1.0 / 30));
+    const std::string output = scratchPath("out.mp4");
+
+    const CommandResult late = example("--size 64x48 -o " + output + " " + clip + "@2000-2900");
+    EXPECT_EQ(late.exitCode, 1);
+    EXPECT_THAT(split(late.err),
+                ElementsAre("nuvorel-export: " + output + " was not exported: clip 1, " + clip +
+                            ": its window starts at 2.0 s, but the clip ends at " + end + "; start it before that."));
+    EXPECT_FALSE(fileExists(output));
+
+    // The film has what the file holds of the window, as the note says.
+    const CommandResult cut = example("--size 64x48 -o " + output + " " + clip + "@1000-2900");
+    EXPECT_THAT(split(cut.err), ::testing::Contains("nuvorel-export: clip 1, " + clip + " ends at " + end +
+                                                    ", where its file is cut short, and its window with it, " + short_ +
+                                                    " before the end asked for."));
+    EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), frames.back() + 1.0 / 30 - 1, 0.05);
+}
+
+TEST(Example, SaysWhereTheDiskIsFull) {
+    const std::string disk = scratchPath("disk");
+    std::filesystem::create_directory(disk);
+    if (run("mount -t tmpfs -o size=200k tmpfs " + disk + " 2>&1").exitCode != 0) {
+        GTEST_SKIP() << "a small disk cannot be mounted here";
+    }
+    const struct Unmount {
+        std::string disk;
+        ~Unmount() { run("umount " + disk); }
+    } unmount{disk};
+    const std::string clip = makeMedia("clip.mp4", "-f lavfi -i testsrc2=s=640x480:r=30:d=3 -f lavfi -i sine=d=3");
+    const std::string output = disk + "/out.mp4";
+    for (const std::string& clips : {clip, clip + " " + clip + " " + clip}) {
+        SCOPED_TRACE(clips);
+        const CommandResult result = example("--size 640x480 -o " + output + " " + clips);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(split(result.err),
+                    ElementsAre("nuvorel-export: " + output + " was not exported: the disk that holds " + disk +
+                                " is full (result 21)."));
+        EXPECT_TRUE(std::filesystem::is_empty(disk));
+    }
+}
+
 TEST(Example, StopsCleanlyOnAnInterrupt) {
     const std::string photograph = makeMedia("photo.jpg", "-f lavfi -i color=gray:s=64x48 -frames:v 1");
     const std::string output = scratchPath("out.mp4");
     const CommandResult result =
-        example("--sound-scene --size 64x48 -o " + output + " " + photograph + "@0-40000000 & " + "while [ ! -e " +
-                output + " ] && kill -0 $!; do sleep 0.02; done; kill -INT $!; wait $!");
+        example("--sound-scene --size 64x48 -o " + output + " " + photograph + "@0-40000000 & " + "while " +
+                isNotWritten(output) + " && kill -0 $!; do sleep 0.02; done; kill -INT $!; wait $!");
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_THAT(result.err, HasSubstr("(result 28)"));
     EXPECT_FALSE(fileExists(output));
@@ -256,9 +421,9 @@ TEST(Example, StopsAtOnceOnAnInterruptWhileAFrameIsHeld) {
     const std::string output = scratchPath("out.mp4");
     // The whole clip lasts an hour, nearly all of it its fifth frame. Five seconds after the interrupt it is killed.
     // At this size holding a frame for an hour takes minutes.
-    const CommandResult result = example("--size 1280x720 -o " + output + " " + clip + " & while [ ! -e " + output +
-                                         " ] && kill -0 $!; do sleep 0.02; done; sleep 0.3; pid=$!; kill -INT $pid; " +
-                                         "(sleep 5; kill -KILL $pid 2>/dev/null) & wait $pid");
+    const CommandResult result =
+        example("--size 1280x720 -o " + output + " " + clip + " & while " + isNotWritten(output) +
+                " && kill -0 $!; do sleep 0.02; done; sleep 0.3; pid=$!; kill -INT $pid; " + watchdog(5));
     EXPECT_EQ(result.exitCode, 130) << result.err;
     EXPECT_THAT(result.err, HasSubstr("(result 28)"));
     EXPECT_FALSE(fileExists(output));
@@ -292,8 +457,7 @@ TEST(Example, EndsAWholeClipWhereItsSamplesEndWhateverItsHeaderClaims) {
     for (const std::string& clip : {scratchFile("claims.avi", avi), scratchFile("claims.mkv", mkv)}) {
         SCOPED_TRACE(clip);
         ASSERT_GT(probeNumbers(clip, "v", "format=duration").at(0), 270'000);
-        const CommandResult result = example("--size 64x48 -o " + output + " " + clip + " & pid=$!; (sleep 20; kill " +
-                                             "-KILL $pid 2>/dev/null) & wait $pid");
+        const CommandResult result = example("--size 64x48 -o " + output + " " + clip + " & pid=$!; " + watchdog(20));
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_NEAR(probeNumbers(output, "v", "stream=duration").at(0), 1, 0.05);
     }

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,38 @@ inline std::string makeClipWithAnHoursGap(const std::string& name) {
     return makeMedia(name,
                      "-f lavfi -i testsrc2=s=64x48:r=30:d=2 -f lavfi -i sine=d=2 "
                      "-vf \"setpts='PTS+gte(N\\,5)*3600/TB'\" -fps_mode passthrough -g 10");
+}
+
+/// A copy of a 3 s clip of a steady tone whose sound from `from` to `to` seconds is noise, or, with `pastTheEnd`, whose
+/// sound chunks of that share of the clip lie past the end of the file by their offsets.
+inline std::string damageSound(const std::string& name, double from, double to, bool pastTheEnd) {
+    constexpr double kLength = 3;
+    const std::string clip = makeSmallClip("whole-" + name, kLength);
+    Bytes bytes = readFile(clip);
+    if (pastTheEnd) {
+        // The sample table of the sound track follows its handler.
+        const std::string_view handler = "soun";
+        const std::string_view chunks = "stco";
+        const auto sound = std::search(bytes.begin(), bytes.end(), handler.begin(), handler.end());
+        const auto table = std::search(sound, bytes.end(), chunks.begin(), chunks.end());
+        EXPECT_NE(table, bytes.end());
+        const size_t count = uint32_t{table[8]} << 24 | uint32_t{table[9]} << 16 | uint32_t{table[10]} << 8 | table[11];
+        const auto first = static_cast<size_t>(count * std::min(from, kLength) / kLength);
+        const auto last = static_cast<size_t>(count * std::min(to, kLength) / kLength);
+        std::fill(table + 12 + 4 * static_cast<ptrdiff_t>(first), table + 12 + 4 * static_cast<ptrdiff_t>(last), 0x7f);
+        return scratchFile(name, bytes);
+    }
+    const Bytes noise = randomBytes(bytes.size());
+    for (const std::string& line : probe(clip, "a", "packet=pts_time,size,pos")) {
+        double time = 0;
+        size_t size = 0;
+        size_t position = 0;
+        EXPECT_EQ(std::sscanf(line.c_str(), "%lf,%zu,%zu", &time, &size, &position), 3) << line;
+        if (time < from || time >= to) continue;
+        std::copy_n(noise.begin() + static_cast<ptrdiff_t>(position), size,
+                    bytes.begin() + static_cast<ptrdiff_t>(position));
+    }
+    return scratchFile(name, bytes);
 }
 
 /// ffprobe's value of one entry for each packet, frame or stream.

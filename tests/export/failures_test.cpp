@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <string_view>
 
 #include "export_fixture.h"
 #include "nuvorel/wys_util.h"
@@ -157,6 +161,57 @@ TEST_F(Failures, AFullDiskIsReportedWhereverItStrikes) {
         EXPECT_FALSE(fileExists(output_));
     }
     EXPECT_EQ(openDescriptorCount(), descriptors);
+}
+
+/// The loudness of the film's sound in each tenth of a second, as ffmpeg decodes it, at 8 kHz mono.
+std::vector<double> loudnessByTenths(const std::string& path) {
+    std::vector<double> tenths;
+    const CommandResult decoded = run("ffmpeg -v error -i " + path + " -ac 1 -ar 8000 -f s16le -");
+    const auto* pcm = reinterpret_cast<const int16_t*>(decoded.out.data());
+    const size_t count = decoded.out.size() / 2;
+    for (size_t start = 0; start + 800 <= count; start += 800) {
+        double sum = 0;
+        for (size_t i = start; i < start + 800; ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
+        tenths.push_back(std::sqrt(sum / 800));
+    }
+    return tenths;
+}
+
+TEST_F(Failures, SoundThatCannotBeDecodedOrReadIsSilentWhereItLiesAndTold) {
+    const struct {
+        std::string clip;
+        double lostFrom;  ///< seconds
+        double lostTo;
+    } cases[] = {
+        {damageSound("noise.mp4", 1, 2.5, false), 1, 2.5},
+        {damageSound("lost.mp4", 1.5, 9, true), 1.5, 3},
+        {damageSound("lost-middle.mp4", 1, 2, true), 1, 2},
+    };
+    for (const auto& [clip, lostFrom, lostTo] : cases) {
+        SCOPED_TRACE(clip);
+        // As the middle of three items, its losses are its own.
+        EXPECT_EQ(edit({good_, {clip, 0, 3000}, good_}), kSuccess);
+        EXPECT_EQ(GetLostAudioTime(0), 0U);
+        // Chunks hold several samples, and where they start is near the share of the table.
+        EXPECT_NEAR(GetLostAudioTime(1), (lostTo - lostFrom) * 1000, 100);
+        EXPECT_EQ(GetLostAudioTime(2), 0U);
+        const std::vector<double> loudness = loudnessByTenths(output_);
+        ASSERT_GE(loudness.size(), 48U);
+        for (size_t tenth = 0; tenth < 48; ++tenth) {
+            const double time = tenth / 10.0 - 1;  // in the clip
+            SCOPED_TRACE(time);
+            const bool lost = time >= lostFrom + 0.12 && time < lostTo - 0.12;
+            const bool heard = (time >= 0.05 && time < 2.95 && (time < lostFrom - 0.12 || time >= lostTo + 0.12)) ||
+                               time < -0.1 || time >= 3.05;
+            if (lost) {
+                EXPECT_LT(loudness[tenth], 30);
+            } else if (heard) {
+                EXPECT_GT(loudness[tenth], 1500);
+            }
+        }
+    }
+    // Sound none of which decodes is refused, as before.
+    EXPECT_EQ(edit({{damageSound("all.mp4", 0, 9, false), 0, 3000}}), kNoUsableStream);
 }
 
 TEST_F(Failures, EveryAllocationMayFail) {

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include "media/framework.h"
 
 namespace nuvorel::test {
@@ -94,6 +98,23 @@ INSTANTIATE_TEST_SUITE_P(Containers, SyncSeek,
                                            std::pair{"a.avi", "-c:v mpeg4"}, std::pair{"a.wmv", "-c:v wmv2"},
                                            std::pair{"a.webm", "-c:v libvpx -keyint_min 50 -live 1"},
                                            std::pair{"a.ogg", "-c:v libvpx -keyint_min 50"}));
+
+TEST(Extractor, RefusesAnMp4TrackWhoseMediaHeaderGivesATimeScaleOf0) {
+    const Bytes clip = readFile(makeMedia("clip.mp4", kVideo + kAudio + "-t 1"));
+    EXPECT_THAT(mimeTypesOf(scratchFile("whole.mp4", clip)),
+                ElementsAre(MEDIA_MIMETYPE_VIDEO_AVC, MEDIA_MIMETYPE_AUDIO_AAC));
+    // The video's media header comes first, the sound's second; the time scale follows version, flags and two times.
+    const std::string_view header = "mdhd";
+    const auto video = std::search(clip.begin(), clip.end(), header.begin(), header.end());
+    const auto sound = std::search(video + 4, clip.end(), header.begin(), header.end());
+    ASSERT_NE(sound, clip.end());
+    for (const auto& [at, left] :
+         {std::pair(video, MEDIA_MIMETYPE_AUDIO_AAC), std::pair(sound, MEDIA_MIMETYPE_VIDEO_AVC)}) {
+        Bytes damaged = clip;
+        std::fill_n(damaged.begin() + (at - clip.begin()) + 16, 4, 0);
+        EXPECT_THAT(mimeTypesOf(scratchFile("damaged.mp4", damaged)), ElementsAre(left));
+    }
+}
 
 TEST(Extractor, TellsAFailedReadOnceAndIsRevivedByASeek) {
     struct FailingFile : DataSource {

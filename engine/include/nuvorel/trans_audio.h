@@ -40,9 +40,11 @@ NUVOREL_API uint32_t VT_Init_AudioMix_New(const char* source, uint32_t startTime
                                           uint32_t* frameSize, sAudioTrackProperties* track);
 
 /// Adds one chunk to the track's waiting samples, unless a frame of them is waiting already. `resample` is the
-/// record's flag; the other numbers are not used. The chunk at the track's end holds what is left of it.
+/// record's flag; the other numbers are not used. The chunk at the track's end holds what is left of it. Where the
+/// track's decoder answers 18 for samples that could not be read or decoded, it goes on after them, with silence in
+/// their place as long as they lasted; VT_Edit counts that silence per item for GetLostAudioTime.
 /// @return 1; 45 the track has ended, and all of it has been added; 24 it changed to a rate that cannot be converted;
-/// the decoder's failure.
+/// 18 none of the track could be decoded; the decoder's failure.
 NUVOREL_API uint32_t VT_process_audio(uint32_t resample, uint8_t sourceKind, uint8_t outputCodec, uint32_t trackIndex,
                                       uint32_t frameSize, sAudioTrackProperties* track);
 
@@ -58,7 +60,8 @@ NUVOREL_API uint32_t VT_Dinit_AudioMix_New(uint32_t trackIndex, uint32_t frameSi
 /// Encodes and writes frames of the primary track, and silence once it has ended, until they last `targetTime`. The
 /// settings are stored in the record but not applied, and the additional tracks are not read. It polls eventHdler for
 /// every frame, so outside VT_Edit the caller provides that queue and sets the state to progress.
-/// @return 1; 2 no primary track or no encoder for the output codec; 5 the first decode failed; 17; 19; 21; 29 stopped.
+/// @return 1; 2 no primary track or no encoder for the output codec; 5 nothing of the track could be decoded; 17; 19;
+/// 21; 29 stopped.
 NUVOREL_API uint32_t VT_Start_Audio_Transcoding(sAudioSettings settings, sAudioSettings additional0,
                                                 sAudioSettings additional1, sAudioSettings additional2,
                                                 uint32_t reserved, writer_info* writer, uint32_t targetTime);

@@ -21,13 +21,15 @@
 ///
 /// An item whose pass fails does not end the list, and unless it is the last one the file stays. After any other
 /// failure past the checks of 2, 4 and 10, and after a stop, the output is removed. The first failure is the result.
+/// A sample of an item's sound that its file cannot read or its decoder cannot decode is passed over, with silence in
+/// its place, and does not change the result; GetLostAudioTime tells how much of each item's sound is silent so.
 /// @return 1 done;
 ///   2 a null argument or file name, an empty list, a frame rate of 0, an output above 2,764,800 pixels or one that is
 ///     also an input; MPEG-4 output; an item that ends at 0; a still behind a clip; no frame to write;
-///   3 or 17 out of memory; 4 no encoder for that size; 5 an item's audio cannot be decoded; 10 no temporary directory;
-///   19 converting or encoding failed; 21 or 35 writing or closing the file failed; 23 it could not be created;
-///   24 an encoder or an item's audio did not open; 28 or 29 stopped; 44 an item's file did not open; 51 another
-///   export was running.
+///   3 or 17 out of memory; 4 no encoder for that size; 5 none of an item's audio can be decoded; 10 no temporary
+///   directory; 19 converting or encoding failed; 21 or 35 writing or closing the file failed; 23 it could not be
+///   created; 24 an encoder or an item's audio did not open; 28 or 29 stopped; 44 an item's file did not open; 51
+///   another export was running.
 NUVOREL_API uint32_t VT_Edit(const structTranscodeElement* storyboard, const char* outputPath,
                              VT_file_properties* request);
 
@@ -42,6 +44,18 @@ enum WY_enumExportState : uint32_t {
 
 /// Any thread may ask.
 NUVOREL_API WY_enumExportState GetExportState();
+
+/// How far the running export has come: where on the film's time line the last frame that it gave the video encoder
+/// lies, in milliseconds; 0 before its first frame. Any thread may ask. After the export, until the next one starts, it
+/// answers for the last frame.
+NUVOREL_API uint32_t GetExportedTime();
+
+/// How much of an item's sound the last export passed over, from the first sample that could not be read or decoded to
+/// the next that could, or to the end of the item's window, and wrote as silence. Ask on the thread that called
+/// VT_Edit, once it has returned.
+/// @return milliseconds of the window of the item at `index`, counted from 0 in list order; 0 for an item that lost
+/// nothing, that the export did not reach or that the list does not have, and beyond the first 1024 items.
+NUVOREL_API uint32_t GetLostAudioTime(uint32_t index);
 
 /// The running export's queue, for MM_EXPORT_PAUSE and MM_EXPORT_RESUME; null while none runs. Any thread may load it
 /// and post to what it got, even if the export has ended meanwhile: such an event is dropped. A pause closes the clip

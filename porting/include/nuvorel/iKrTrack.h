@@ -70,6 +70,8 @@ public:
     /// `size` is nominal, so go by its geometry: 2 bytes per output pixel for a JPEG and 4 for a PNG's raw rows.
     /// @return 1; 18 decoder error; 48 end of stream; 49 the format changed: query it and call again; 50 malformed
     /// video; 51. For stills also 2 the pan failed, 3 a PNG that cannot be converted, 17.
+    /// Audio answers 18 where samples could not be read or decoded, and goes on after them at the next call: its block
+    /// comes with its own time, and what lies between that and the end of the block before was lost.
     virtual uint32_t decodeAFrame(void** frame, uint32_t* time, uint32_t* size) = 0;
 
     /// Takes the lent frame back, unless `frame` is null. Safe while deInit waits on another thread.

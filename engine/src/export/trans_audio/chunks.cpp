@@ -1,5 +1,7 @@
 // From the decoder's buffers of any size to chunks, and from those to samples in the output's layout and rate.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 
 #include "export/output.h"
@@ -47,7 +49,43 @@ uint32_t takeHeldSamples(sAudioTrackProperties& track, int16_t* out, uint32_t wa
     return count;
 }
 
-uint32_t decodeIntoHeldBuffer(sAudioTrackProperties& track) {
+/// Where a track's sound was lost, to samples that could not be read or decoded. The track goes on after them, with
+/// the next block stamped where it lies, and silence stands in for what lies between.
+struct Losses {
+    double windowStart = 0;  ///< In the source, in milliseconds, as the next two.
+    double windowEnd = 0;
+    double heardUpTo = 0;  ///< Where the blocks given so far end.
+    bool pending = false;  ///< The track reported a loss, and the block after it has not come yet.
+    bool heardAny = false;
+    double lost = 0;           ///< Of the window, in milliseconds.
+    uint32_t silenceOwed = 0;  ///< Samples of all channels, to come before the held buffer.
+};
+
+std::array<Losses, kPrimaryTrack + 1> losses;
+
+Losses& lossesOf(uint32_t trackIndex) {
+    return losses[std::min(trackIndex, kPrimaryTrack)];
+}
+
+/// Counts what lies lost between where the sound was heard up to and `resumes`, within the window.
+double lostBefore(Losses& loss, double resumes) {
+    const double from = std::max(loss.heardUpTo, loss.windowStart);
+    const double to = std::min(resumes, loss.windowEnd);
+    const double lost = std::max(to - from, 0.0);
+    loss.lost += lost;
+    loss.pending = false;
+    return lost;
+}
+
+/// Writes the silence owed for lost sound. @return how many samples.
+uint32_t takeOwedSilence(Losses& loss, int16_t* out, uint32_t wanted) {
+    const uint32_t count = std::min(wanted, loss.silenceOwed);
+    std::fill_n(out, count, 0);
+    loss.silenceOwed -= count;
+    return count;
+}
+
+uint32_t decodeIntoHeldBuffer(sAudioTrackProperties& track, Losses& loss) {
     void* buffer = nullptr;
     uint32_t time = 0;
     uint32_t bytes = 0;
@@ -60,25 +98,48 @@ uint32_t decodeIntoHeldBuffer(sAudioTrackProperties& track) {
     track.decodedAudioBufferRemaining = track.decodedAudioBufferSize;
     printf_wy("outbuff size is %d, trackInfo->decodedAudioBufferOffset %d, trackInfo->decodedAudioBufferSize %d", bytes,
               track.decodedAudioBufferOffset, track.decodedAudioBufferSize);
+
+    const uint32_t channels = std::max(track.track_noofchannel, 1U);
+    const double rate = std::max(track.track_samplingfreq, 1U);
+    if (loss.pending) {
+        const auto frames = static_cast<uint32_t>(std::lround(lostBefore(loss, time) * rate / 1000));
+        loss.silenceOwed += frames * channels;
+    }
+    loss.heardAny = true;
+    const uint32_t frames = track.decodedAudioBufferSize / channels;  // whole ones
+    loss.heardUpTo = time + 1000.0 * frames / rate;
     return kSuccess;
 }
 
 /// Fills DecodeBuffer_Mix and counts its samples in `gathered`.
-/// @return 1; 48 the track ended, and silence makes up the chunk behind what it gave; 24; the decoder's failure.
+/// @return 1; 48 the track ended, and silence makes up the chunk behind what it gave; 24; 18 nothing of the track
+/// could be decoded; the decoder's failure.
 uint32_t gatherChunk(uint32_t trackIndex, sAudioTrackProperties& track, uint32_t& gathered) {
-    gathered = takeHeldSamples(track, track.DecodeBuffer_Mix, kChunkSamples);
+    // A track tells each stretch that it lost once. One that fails at every call has ended.
+    constexpr uint32_t kMostFailuresInARow = 100;
+    uint32_t failuresInARow = 0;
+    Losses& loss = lossesOf(trackIndex);
+    gathered = takeOwedSilence(loss, track.DecodeBuffer_Mix, kChunkSamples);
+    gathered += takeHeldSamples(track, track.DecodeBuffer_Mix + gathered, kChunkSamples - gathered);
     while (gathered < kChunkSamples) {
-        const uint32_t result = decodeIntoHeldBuffer(track);
+        const uint32_t result = decodeIntoHeldBuffer(track, loss);
         if (result == kSuccess) {
+            failuresInARow = 0;
             printf_wy("remaining samples is %d outBufSize %d", kChunkSamples - gathered, track.decodedAudioBufferSize);
+            gathered += takeOwedSilence(loss, track.DecodeBuffer_Mix + gathered, kChunkSamples - gathered);
             gathered += takeHeldSamples(track, track.DecodeBuffer_Mix + gathered, kChunkSamples - gathered);
         } else if (result == kFormatChanged) {
             readTrackFormat(track);
             if (!chooseConversion(trackIndex, track)) return kCodecNotCreated;
             if (track.track_noofchannel == 2) gathered -= gathered % 2;  // or left and right change places for good
-        } else if (result == kEndOfStream) {
+        } else if (result == kDecodeFailed && ++failuresInARow <= kMostFailuresInARow) {
+            printf_wy("decodeAFrame retuned Error : %d", result);
+            loss.pending = true;  // the track goes on after what it lost
+        } else if (result == kEndOfStream || result == kDecodeFailed) {
+            if (loss.pending && !loss.heardAny) return kDecodeFailed;
+            if (loss.pending) lostBefore(loss, loss.windowEnd);
             std::fill(track.DecodeBuffer_Mix + gathered, track.DecodeBuffer_Mix + kChunkSamples, 0);
-            return result;
+            return kEndOfStream;
         } else {
             printf_wy("decodeAFrame retuned Error : %d", result);
             return result;
@@ -166,6 +227,23 @@ uint32_t drainConverter(uint32_t trackIndex, sAudioTrackProperties& track) {
 }
 
 }  // namespace
+
+namespace nuvorel {
+
+void startCountingLosses(uint32_t trackIndex, const sAudioTrackProperties& track) {
+    Losses& loss = lossesOf(trackIndex);
+    loss = {};
+    loss.windowStart = loss.heardUpTo = track.seek_time;
+    loss.windowEnd = static_cast<double>(track.seek_time) + track.track_AudioTotalDur;
+}
+
+uint32_t lostMilliseconds(uint32_t trackIndex) {
+    return static_cast<uint32_t>(std::lround(lossesOf(trackIndex).lost));
+}
+
+}  // namespace nuvorel
+
+using namespace nuvorel;
 
 uint32_t VT_process_audio(uint32_t resample, uint8_t /*sourceKind*/, uint8_t /*outputCodec*/, uint32_t trackIndex,
                           uint32_t /*frameSize*/, sAudioTrackProperties* track) {

@@ -166,6 +166,7 @@ uint32_t VT_Init_AudioMix_New(const char* source, uint32_t startTime, uint32_t e
     track->seek_time = seekTime;
     track->track_AudioTotalDur = endTime - startTime;
     track->repeatRemainingTime = repeatTo - repeatFrom;
+    startCountingLosses(trackIndex, *track);
 
     track->audioTrack = iKrTrack::getAudioTrackObject();
     if (track->audioTrack == nullptr || source == nullptr) return kCodecNotCreated;

@@ -23,6 +23,13 @@ void readTrackFormat(sAudioTrackProperties& track);
 /// Hands the held decoded buffer back, if there is one.
 void releaseHeldBuffer(sAudioTrackProperties& track);
 
+/// Starts the count of what the track at `trackIndex` loses to samples that cannot be read or decoded, over the window
+/// that its record describes. Silence stands in their place.
+void startCountingLosses(uint32_t trackIndex, const sAudioTrackProperties& track);
+
+/// @return the milliseconds of the window lost so since the count started.
+uint32_t lostMilliseconds(uint32_t trackIndex);
+
 /// Opens the track's file again at its start time. Only the record is used. @return 1; 24.
 uint32_t track_RepeatFile(uint32_t sourceKind, uint32_t trackIndex, uint32_t frameSize, sAudioTrackProperties* track);
 

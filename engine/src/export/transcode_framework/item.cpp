@@ -6,6 +6,7 @@
 #include "export/trans_audio/track.h"
 #include "export/transcode_framework/video_pass.h"
 #include "nuvorel/iKrTrack.h"
+#include "nuvorel/transcode_framework.h"
 #include "services/scope_exit.h"
 
 namespace nuvorel {
@@ -43,6 +44,7 @@ uint32_t exportAudio(const sElement& item, writer_info* writer) {
 
     // From the item's place on the time line to where its picture ends.
     result = writeFilmSound(track, writer, total_video_time_elapsed, transcoded_video_time);
+    addLostSound(lostMilliseconds(kPrimaryTrack));
     printf_wy(result == kSuccess ? "audio transcoding completed..\n" : "VT_Start_Audio_Transcoding Fail\n");
     return result;
 }
@@ -55,6 +57,7 @@ uint32_t VT_Op_Elm(const sElement* item, WY_ContextInfo* context, VT_file_proper
         return kBadArgument;
     }
 
+    startItemRecord();
     uint32_t playedTime = 0;
     uint32_t result = exportVideo(*item, *context, *request, playedTime);
     if (result != kSuccess) return result;
@@ -65,3 +68,11 @@ uint32_t VT_Op_Elm(const sElement* item, WY_ContextInfo* context, VT_file_proper
 }
 
 }  // namespace nuvorel
+
+uint32_t GetLostAudioTime(uint32_t index) {
+    return nuvorel::lostSoundOf(index);
+}
+
+uint32_t GetExportedTime() {
+    return nuvorel::lastQueuedStamp;
+}

@@ -91,6 +91,7 @@ void AudioDecoder::restartFrom(int64_t time) {
     holeStart_.reset();
     submittedStart_ = AV_NOPTS_VALUE;
     endStatus_ = OK;
+    resumesAtStamp_ = false;
     nextTime_ = time;
     sourceTime_ = time;
 }
@@ -134,7 +135,7 @@ int AudioDecoder::receive(AVFrame& frame) {
         const Packet next = std::move(amrFrames_.front());
         amrFrames_.pop_front();
         if (!amr::isSpeech(next->data[0])) return makeAmrSilence(frame, next->pts);
-        avcodec_send_packet(codec_.get(), next.get());
+        if (avcodec_send_packet(codec_.get(), next.get()) < 0) noteLoss();
     }
     const int result = Decoder::receive(frame);
     frame.sample_rate = codec_->sample_rate;  // MPEG audio labels the first frame at a new rate with the old one
@@ -284,6 +285,11 @@ void AudioDecoder::placeWaiting(std::optional<int64_t> start) {
 status_t AudioDecoder::produce(MediaBufferPtr& output) {
     if (!frame_) {
         const status_t status = decodeNextFrame();
+        // The frame after lost samples, if any, waits for the next read, which places it by its own stamp.
+        if (takeLoss()) {
+            resumesAtStamp_ = true;
+            return ERROR_MALFORMED;
+        }
         // What a hole took from the end of the track is heard as silence too.
         if (status == ERROR_END_OF_STREAM && followsHole_) {
             const int64_t left = samplesIn(inputFormat_->int64Or(kKeyDuration, 0), sampleRate_) - position_;
@@ -301,6 +307,8 @@ status_t AudioDecoder::produce(MediaBufferPtr& output) {
         return INFO_FORMAT_CHANGED;
     }
 
+    // Where lost samples lay, the reader was told and keeps the time by the stamps: no silence stands for them here.
+    if (std::exchange(resumesAtStamp_, false) && samplesMissingBeforeFrame() > 0) position_ = frameStart_;
     const int64_t missing = samplesMissingBeforeFrame();
     const bool inGap = missing > (fillsAnyGap_ ? 0 : samplesIn(kLongestJitter, sampleRate_));
     fillsAnyGap_ = inGap;

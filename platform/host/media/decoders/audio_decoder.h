@@ -13,6 +13,10 @@ namespace nuvorel::host {
 /// Readers keep time by counting samples, so a late start and the gaps within the track are delivered as silence, and
 /// each buffer is stamped with the place of its first sample in that count: the stamps rise by the samples between
 /// them. The frames' own stamps tell only where a run of them starts, and where a gap is.
+///
+/// A sample that the source cannot read, or the codec cannot decode, is passed over, as libavcodec's own tools do: the
+/// read that meets it answers ERROR_MALFORMED and gives nothing, and the next frame is stamped where it lies, with no
+/// silence before it, so that the reader sees how much was lost.
 class AudioDecoder final : public Decoder {
 public:
     /// @return null when the format's stream cannot be decoded.
@@ -23,6 +27,7 @@ private:
 
     ReadOptions prepareSeek(int64_t time, ReadOptions::SeekMode mode) override;
     status_t produce(MediaBufferPtr& output) override;
+    bool passesOverLosses() const override { return true; }
     void submit(const AVPacket& packet, int64_t time) override;
     int receive(AVFrame& frame) override;
 
@@ -79,6 +84,7 @@ private:
     /// At the start of a track that the pages place, which they do exactly, after a seek, and after a silent buffer:
     /// even a gap as short as jitter.
     bool fillsAnyGap_ = false;
+    bool resumesAtStamp_ = false;  ///< The next frame follows lost samples, which the read before reported.
 };
 
 }  // namespace nuvorel::host

@@ -49,6 +49,7 @@ status_t Decoder::read(MediaBuffer** buffer, const ReadOptions* options) {
         readsSinceSeek_ = 0;
         sourceOptions_ = prepareSeek(boundedTime(time), mode);
         sourceStatus_ = OK;
+        lost_ = false;
     }
     MediaBufferPtr output;
     const status_t status = produceNext(output);
@@ -73,7 +74,7 @@ status_t Decoder::produceNext(MediaBufferPtr& output) {
 }
 
 void Decoder::submit(const AVPacket& packet, int64_t) {
-    avcodec_send_packet(codec_.get(), &packet);
+    if (avcodec_send_packet(codec_.get(), &packet) < 0) noteLoss();
 }
 
 int Decoder::receive(AVFrame& frame) {
@@ -86,6 +87,7 @@ status_t Decoder::decode(AVFrame& frame) {
         if (result >= 0) return OK;
         if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
             ++failures;
+            noteLoss();
         } else if (sourceStatus_ != OK) {
             return std::exchange(sourceStatus_, ERROR_END_OF_STREAM);
         } else {
@@ -110,6 +112,9 @@ void Decoder::feed() {
 
     if (sourceStatus_ == INFO_FORMAT_CHANGED) {
         sourceStatus_ = OK;  // the frames themselves will show what has changed
+    } else if (sourceStatus_ == ERROR_MALFORMED && passesOverLosses()) {
+        sourceStatus_ = OK;  // the source goes on after the sample that it could not read
+        noteLoss();
     } else if (sourceStatus_ != OK) {
         avcodec_send_packet(codec_.get(), nullptr);
     } else if (sample && sample->range_length() > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "media/buffer_lender.h"
 #include "media/decoders/read_ahead.h"
@@ -50,6 +51,14 @@ protected:
     /// Waits for the frame being made ahead, and drops it. A subclass calls it before its members go.
     void dropReadAhead();
 
+    /// Whether decoding goes on past a sample that the source cannot read or the codec cannot decode. Else the source's
+    /// failure ends the stream.
+    virtual bool passesOverLosses() const { return false; }
+    /// @return whether a sample was lost so since the last call or seek.
+    bool takeLoss() { return std::exchange(lost_, false); }
+    /// Counts a sample that the codec rejected.
+    void noteLoss() { lost_ = true; }
+
     CodecContext codec_;
     sp<MetaData> outputFormat_;
     MediaBufferLender lender_;
@@ -74,6 +83,7 @@ private:
     std::unique_ptr<Ahead> ahead_;
     int readsBeforeAhead_ = 0;
     int readsSinceSeek_ = 0;
+    bool lost_ = false;
 };
 
 }  // namespace nuvorel::host

@@ -1,5 +1,6 @@
 #include "media/extractor/demuxer.h"
 
+#include <span>
 #include <vector>
 
 namespace nuvorel::host {
@@ -109,14 +110,34 @@ status_t Demuxer::readAnyStream(AVPacket& packet) {
     int64_t before = 0;
     do {
         before = avio_tell(io_.get());
+        readPastEnd_ = false;
         result = av_read_frame(context_.get(), &packet);
     } while (result == AVERROR(EAGAIN) && avio_tell(io_.get()) > before);
 
     if (result >= 0) return OK;
     if (ioFailed_) return ERROR_IO;
+    if (result == AVERROR_EOF && wentPastTheEnd() && listsEverySample()) {
+        // A sample that lies past the end of the file reads as its end, and the samples after it can still be read.
+        // Where no sample is left, nothing is read.
+        Packet next(av_packet_alloc());
+        for (size_t tries = samplesListed(); next && tries > 0; --tries) {
+            readPastEnd_ = false;
+            const int following = av_read_frame(context_.get(), next.get());
+            if (following >= 0) {
+                peeked_ = std::move(next);
+                return ERROR_MALFORMED;
+            }
+            if (following != AVERROR_EOF || !wentPastTheEnd()) break;
+        }
+    }
     // Some demultiplexers report the end of the file as a failure to read.
     const bool ended = result == AVERROR_EOF || (result != AVERROR_INVALIDDATA && avio_feof(io_.get()) != 0);
     return ended && !isCutShort() ? ERROR_END_OF_STREAM : ERROR_MALFORMED;
+}
+
+bool Demuxer::wentPastTheEnd() const {
+    // A sample as far past the end as the one before is not sought again.
+    return readPastEnd_ || avio_tell(io_.get()) > source_->size();
 }
 
 bool Demuxer::isCutShort() const {
@@ -128,6 +149,15 @@ bool Demuxer::isCutShort() const {
 
 bool Demuxer::listsEverySample() const {
     return context_->iformat == av_find_input_format("mov");
+}
+
+size_t Demuxer::samplesListed() const {
+    if (!listsEverySample()) return 0;
+    size_t samples = 0;
+    for (AVStream* stream : std::span(context_->streams, context_->nb_streams)) {
+        samples += static_cast<size_t>(std::max(avformat_index_get_entries_count(stream), 0));
+    }
+    return samples;
 }
 
 bool Demuxer::isOgg() const {
@@ -144,6 +174,7 @@ int Demuxer::readBytes(void* opaque, uint8_t* data, int size) {
     auto& self = *static_cast<Demuxer*>(opaque);
     const int64_t count = self.source_->readAt(self.position_, data, size);
     self.ioFailed_ = count < 0;
+    self.readPastEnd_ = self.readPastEnd_ || count == 0;
     if (count <= 0) return self.ioFailed_ ? AVERROR(EIO) : AVERROR_EOF;
     self.position_ += count;
     return static_cast<int>(count);
@@ -153,6 +184,7 @@ int64_t Demuxer::seekBytes(void* opaque, int64_t offset, int whence) {
     auto& self = *static_cast<Demuxer*>(opaque);
     if (whence == AVSEEK_SIZE) return self.source_->size();
     if ((whence & ~AVSEEK_FORCE) != SEEK_SET || offset < 0) return AVERROR(EINVAL);
+    self.readPastEnd_ = self.readPastEnd_ || offset >= self.source_->size();
     return self.position_ = offset;
 }
 

@@ -37,6 +37,10 @@ public:
 
     bool isOgg() const;
 
+    /// @return the samples of all streams, where the container lists every one and a read that fails passes over the
+    /// sample that it could not read; else 0.
+    size_t samplesListed() const;
+
 private:
     struct IoFreer {
         void operator()(AVIOContext* io) const;
@@ -48,6 +52,8 @@ private:
     bool findStreamInfo();
     status_t readAnyStream(AVPacket& packet);
     bool isCutShort() const;
+    /// @return whether the packet that was last read for lay at or past the end of the file.
+    bool wentPastTheEnd() const;
     bool listsEverySample() const;
     static int readBytes(void* opaque, uint8_t* data, int size);
     static int64_t seekBytes(void* opaque, int64_t offset, int whence);
@@ -55,6 +61,7 @@ private:
     sp<DataSource> source_;
     int64_t position_ = 0;
     bool ioFailed_ = false;
+    bool readPastEnd_ = false;  ///< A read or a seek reached the end since the last read of a packet began.
     std::unique_ptr<AVIOContext, IoFreer> io_;
     std::unique_ptr<AVFormatContext, FreeWith<avformat_close_input>> context_;
     Packet peeked_;

@@ -12,7 +12,7 @@ public:
     Extractor(sp<DataSource> file, std::unique_ptr<Demuxer> demuxer)
         : file_(std::move(file)), unused_(std::move(demuxer)) {
         for (const AVStream* stream : unused_->streams()) {
-            if (isTrack(*stream)) tracks_.push_back(describeTrack(unused_->context(), *stream));
+            if (isTrack(unused_->context(), *stream)) tracks_.push_back(describeTrack(unused_->context(), *stream));
         }
         if (isEncrypted(*unused_)) metaData_->setInt32(kKeyIsDRM, 1);
     }

@@ -81,7 +81,12 @@ bool isEncrypted(const AVStream& stream) {
 
 }  // namespace
 
-bool isTrack(const AVStream& stream) {
+bool isTrack(const AVFormatContext& file, const AVStream& stream) {
+    // libavformat times a track whose media header gives a time scale of 0 in whole seconds, which would make a
+    // frozen picture or noise of it.
+    if (file.iformat == av_find_input_format("mov") && stream.time_base.num == 1 && stream.time_base.den == 1) {
+        return false;
+    }
     const AVMediaType type = stream.codecpar->codec_type;
     return type == AVMEDIA_TYPE_AUDIO ||
            (type == AVMEDIA_TYPE_VIDEO && (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0);

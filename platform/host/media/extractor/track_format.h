@@ -6,8 +6,10 @@
 
 namespace nuvorel::host {
 
-/// @return whether the stream is audio, or video other than cover art.
-bool isTrack(const AVStream& stream);
+/// @return whether the stream is audio, or video other than cover art, and has times: an MP4 track whose media header
+/// gives a time scale of 0, which libavformat takes for 1, is refused, and so is one of 1, which it cannot be told
+/// from.
+bool isTrack(const AVFormatContext& file, const AVStream& stream);
 
 Track describeTrack(const AVFormatContext& file, const AVStream& stream);
 

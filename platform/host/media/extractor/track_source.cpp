@@ -35,8 +35,11 @@ status_t TrackSource::read(MediaBuffer** buffer, const ReadOptions* options) {
     const bool seeks = options != nullptr && options->getSeekTo(&time, &mode);
     if (!seeks && ended_) return ERROR_END_OF_STREAM;
     const status_t status = seeks ? seek(boundedTime(time), mode) : advance();
-    ended_ = status != OK;  // a failure is told once, so that no reader meets it for ever
-    if (ended_) return status;
+    // A failure is told once, so that no reader meets it for ever. Only where each failed read passes over a sample
+    // that cannot be read does reading go on, as far as the file has samples.
+    failuresInARow_ = status == OK ? 0 : failuresInARow_ + 1;
+    ended_ = status != OK && (status != ERROR_MALFORMED || failuresInARow_ > demuxer_->samplesListed());
+    if (status != OK) return status;
 
     *buffer = toSample(*packet_, std::max<int64_t>(time_, 0), lender_).release();
     return *buffer != nullptr ? OK : UNKNOWN_ERROR;

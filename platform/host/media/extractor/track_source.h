@@ -61,6 +61,7 @@ private:
     bool timed_ = false;                ///< Whether the container gave the current packet a time.
     bool started_ = false;
     bool ended_ = false;
+    size_t failuresInARow_ = 0;  ///< Of reads that the demuxer could not make.
 };
 
 }  // namespace nuvorel::host
