@@ -55,8 +55,15 @@ private:
     uint32_t passSceneFrame();
     uint32_t passClipFrame();
     bool acceptTime(uint32_t time, uint32_t size);
+    bool startsAfterFirstOutputFrame(uint32_t ownTime) const;
+    void lookBack(uint32_t ownTime);
+    bool lookingBack() const { return backUntil_.has_value(); }
     template <class Fill>
     uint32_t place(uint32_t ownTime, Fill fill);
+    bool beginsInTime(uint32_t start) const;
+    bool makeRoomAtTheEnd();
+    template <class Fill>
+    uint32_t hold(uint32_t ownTime, Fill fill);
     bool convert(uint8_t* decoded, char* picture);
     void beginHold(uint32_t end, uint32_t endSlot);
     uint32_t queueSample();
@@ -89,6 +96,8 @@ private:
     std::optional<uint32_t> newestTime_;               // of the latest frame decoded, in the source
     uint32_t lastStamp_ = 0;                           // of the last frame queued, from the item's start
     bool catchingUp_ = false;                          // while frames already taken come again
+    bool lookedBack_ = false;                          // for the frame on screen at the item's start
+    std::optional<uint32_t> backUntil_;                // the first frame from the seek, while those before it come
     bool ended_ = item_.Start_time >= item_.End_time;  // no further frame is to be taken
     bool brokeOff_ = false;                            // before the item's end
     bool finished_ = false;                            // and all is queued
