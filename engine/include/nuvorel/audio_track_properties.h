@@ -100,6 +100,8 @@ struct sAudioTrackProperties {
 
     char* track_filename;
     uint32_t seek_time;
+    uint32_t firstSampleTime;  ///< In the file, of the first sample decoded since it was opened, once that is timed.
+    uint8_t firstSampleTimed;
     iKrTrack* audioTrack;
     void* heldBuffer;  ///< The track's last decoded buffer, while some of it is unread. The counts are in samples.
     uint32_t decodedAudioBufferSize;

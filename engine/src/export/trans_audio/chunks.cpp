@@ -91,6 +91,10 @@ uint32_t decodeIntoHeldBuffer(sAudioTrackProperties& track, Losses& loss) {
     uint32_t bytes = 0;
     const uint32_t result = track.audioTrack->decodeAFrame(&buffer, &time, &bytes);
     if (result != kSuccess || buffer == nullptr) return result;
+    if (track.firstSampleTimed == 0) {
+        track.firstSampleTime = time;
+        track.firstSampleTimed = 1;
+    }
 
     track.heldBuffer = buffer;
     track.decodedAudioBufferSize = track.pcmFormat == KR_PCM_16_BIT ? bytes / 2 : bytes;
