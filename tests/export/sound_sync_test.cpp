@@ -314,6 +314,29 @@ TEST_F(LateSound, ComesWhereItsStampsPlaceItWhenTheDecoderGivesNothingBeforeIt) 
     expectClicksAtFlashes(clips);
 }
 
+TEST_F(ExportTest, ConvertedSoundKeepsItsPlaceOverTenMinutes) {
+    // Sound at 44.1 kHz comes first, so that the long items' is converted to it.
+    const std::string first = makeMedia(
+        "first.mp4", "-f lavfi -i color=black:s=64x48:r=5:d=1 -f lavfi -i anullsrc=r=44100:cl=mono:d=1 -c:a aac");
+    request_.framerate = 5;
+    for (const int rate : {8000, 11000}) {
+        SCOPED_TRACE(rate);
+        // Clicks in silence, and a picture of one frame a second: quick to make, decode and export.
+        const std::string clip =
+            makeMedia(format("long%d.mkv", rate),
+                      format("-f lavfi -i color=black:s=64x48:r=1:d=600 -f lavfi -i \"aevalsrc='0.8*sin(2*PI*1000*t)*"
+                             "(between(t,0.3,0.308)+between(t,300,300.008)+between(t,599,599.008))':s=%d:d=600\" "
+                             "-c:v libx264 -preset ultrafast -c:a pcm_s16le",
+                             rate));
+        ASSERT_EQ(edit({{first, 0, 1000}, {clip, 0, 600'000}}), kSuccess);
+        const std::vector<double> clicks = clicksOf(output_, "");
+        const std::vector<double> expected = clicksOf(makeMedia("converted.wav", "-i " + clip + " -vn -ar 44100"), "");
+        ASSERT_EQ(expected.size(), 3U);
+        ASSERT_EQ(clicks.size(), expected.size());
+        for (size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(clicks[i], 1 + expected[i], 0.001) << "click " << i;
+    }
+}
+
 /// Clips that flash and click at each whole second from the first on, at frame rates of their own.
 struct Pictures {
     const char* name;

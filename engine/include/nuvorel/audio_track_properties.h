@@ -46,8 +46,9 @@ struct Mp3AdapterState {
 struct sAudioTrackProperties {
     // The sample-rate converter.
     uint16_t converterGain;
-    double conversionFactor;  ///< Output rate / track rate.
-    uint32_t converterTime;   ///< The input position in 1/32768 samples.
+    double conversionFactor;         ///< Output rate / track rate.
+    uint32_t converterTime;          ///< The input position in 1/32768 samples.
+    uint32_t converterTimeFraction;  ///< Its further fraction, in 1/2^32 of that unit.
     uint16_t track_position;
     uint16_t creep;
     uint16_t track_buffOffset;        ///< The samples of history at the start of the input buffers.
