@@ -155,6 +155,11 @@ TEST_F(ExportTest, AWindowBetweenTwoFramesShowsTheFrameOnScreenAtItsStart) {
     // As a phone's clip after a pause: frames at 0 and 200 ms.
     const std::string paused = makeNumberedClip({"paused.mp4", "30", 30, "not(between(n,1,5))"});
     const std::string gap = makeNumberedClipWithAnHoursGap();
+    // Its picture starts at 300 ms, its sound at 0.
+    const std::string late =
+        makeMedia("late.mkv", format("-f lavfi -i \"testsrc2=s=%ux%u:r=30:d=2,format=yuv420p,%s,select='gte(n,9)'\" "
+                                     "-f lavfi -i sine=d=2 -fps_mode vfr -copyts -g 10 -crf 10",
+                                     kWidth, kHeight, kNumbering));
     struct Case {
         const char* name;
         std::vector<Item> items;
@@ -164,6 +169,8 @@ TEST_F(ExportTest, AWindowBetweenTwoFramesShowsTheFrameOnScreenAtItsStart) {
         {"in the middle", {{steady, 0, 1000}, {paused, 40, 170}, {steady, 0, 1000}}, 0},
         {"at the end", {{steady, 0, 1000}, {paused, 40, 170}}, 0},
         {"inside a gap of the stamps", {{steady, 0, 1000}, {gap, 5000, 6000}, {steady, 0, 1000}}, 4},
+        // With no frame on screen at its start, it shows the clip's first.
+        {"before the first frame", {{steady, 0, 1000}, {late, 0, 200}, {steady, 0, 1000}}, 9},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

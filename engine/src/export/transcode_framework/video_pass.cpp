@@ -184,9 +184,9 @@ void VideoPass::lookBack(uint32_t ownTime) {
     track_.setSeekMode(SEEK_PREVIOUS_SYNC, item_.Start_time);
 }
 
-/// Gives the frame of `ownTime` its place: the item's first is held at once; a later one waits as the candidate for
-/// the output frame that it is due at, until a later frame shows whether it is the latest for that one.
-/// `fill(picture)` converts it into a buffer. @return 1; 19 the conversion failed.
+/// Gives the frame of `ownTime` its place: the item's first is held at once, also when it lies past the window's end;
+/// a later one waits as the candidate for the output frame that it is due at, until a later frame shows whether it is
+/// the latest for that one. `fill(picture)` converts it into a buffer. @return 1; 19 the conversion failed.
 template <class Fill>
 uint32_t VideoPass::place(uint32_t ownTime, Fill fill) {
     if (lookingBack()) {
@@ -194,6 +194,9 @@ uint32_t VideoPass::place(uint32_t ownTime, Fill fill) {
         if (ownTime < *backUntil_) return hold(ownTime, fill);
         backUntil_.reset();
     }
+    // Without one on screen at the item's start, as when the clip starts later, its first frame is shown from there.
+    if (!held_.present) return hold(ownTime, fill);
+
     const uint32_t start = std::max(ownTime, item_.Start_time) - item_.Start_time;
     uint32_t slot = dueSlot(start);
     // Times cut to whole milliseconds can put three frames of a source at twice the output's rate into one output
@@ -208,7 +211,6 @@ uint32_t VideoPass::place(uint32_t ownTime, Fill fill) {
         ended_ = true;  // no output frame is left that it could begin
         return kSuccess;
     }
-    if (!held_.present) return hold(ownTime, fill);
     if (slot <= held_.slot) return kSuccess;  // it would begin the item's first output frame, which the first begins
 
     Frame* target = candidate_.present && slot != candidate_.slot ? &waiting_ : &candidate_;
