@@ -145,6 +145,40 @@ TEST_F(Control, AStopAtAnyMomentLeavesAWholeFileOrNone) {
     EXPECT_EQ(edit(items), kSuccess);
 }
 
+TEST_F(Control, AStopLeavesNoTokenAndNoInteractionBehind) {
+    const std::vector<Item> items = {{clip_, 0, 1000}, {clip_, 0, 1000}};
+    int lines = 0;
+    {
+        const AtLogLine counter("", [&](int count) { lines = count; });
+        ASSERT_EQ(edit(items), kSuccess);
+    }
+    const uint32_t seed = std::random_device()();
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    int heard = 0;
+    for (int round = 0; round < 50; ++round) {
+        const int moment = std::uniform_int_distribution(1, lines)(random);
+        SCOPED_TRACE(format("round %d, line %d", round, moment));
+        std::jthread stopper;
+        bool duringTheExport = false;
+        uint32_t result = 0;
+        host::setLogListener([&, count = 0](int, const char*, const char* line) mutable {
+            if (++count == moment) stopper = std::jthread(VT_end_av_transcoding);
+            // Logged only while the export takes events.
+            if (std::string_view(line).starts_with("Inside VT_end_av_transcoding")) duringTheExport = true;
+        });
+        result = edit(items);
+        host::setLogListener(nullptr);
+        stopper = {};
+        // A stop that the export reported, or that came while it took events, is the export's to answer.
+        if (result == kSuccess && !duringTheExport) continue;
+        ++heard;
+        EXPECT_EQ(VT_end_flag, 0U);
+        EXPECT_EQ(VT_userInteration_flag, WY_EXPORT_NONE);
+    }
+    EXPECT_GT(heard, 25);
+}
+
 TEST_F(Control, AStopWhileAFrameIsHeldIsHeardAtOnce) {
     const std::string clip = makeClipWithAnHoursGap("gap.mp4");
     std::jthread stopper;

@@ -124,6 +124,153 @@ TEST_P(OutputRate, GivesEachItemItsLengthTimesTheRateInFramesEachShowingTheFrame
     }
 }
 
+/// Where each item lies on the film's time line, in seconds.
+std::vector<double> placesOf(const std::vector<Item>& items) {
+    std::vector<double> places{0};
+    for (const Item& item : items) places.push_back(places.back() + (item.end - item.start) / 1000.0);
+    return places;
+}
+
+/// The output frames whose times lie in [from, to), by their indices.
+std::vector<size_t> framesBetween(const std::vector<double>& times, double from, double to) {
+    std::vector<size_t> frames;
+    for (size_t j = 0; j < times.size(); ++j) {
+        if (times[j] >= from - kStampRounding && times[j] < to - kStampRounding) frames.push_back(j);
+    }
+    return frames;
+}
+
+/// A numbered clip at 30 fps whose frames after the fifth come an hour later.
+std::string makeNumberedClipWithAnHoursGap() {
+    return makeMedia(
+        "numbered_gap.mp4",
+        format("-f lavfi -i \"testsrc2=s=%ux%u:r=30:d=2,format=yuv420p,%s,setpts='PTS+gte(N\\,5)*3600/TB'\" "
+               "-fps_mode passthrough -g 10 -crf 10",
+               kWidth, kHeight, kNumbering));
+}
+
+TEST_F(ExportTest, AWindowBetweenTwoFramesShowsTheFrameOnScreenAtItsStart) {
+    setSize(kWidth, kHeight);
+    const std::string steady = makeNumberedClip({"steady.mp4", "30", 30, nullptr});
+    // As a phone's clip after a pause: frames at 0 and 200 ms.
+    const std::string paused = makeNumberedClip({"paused.mp4", "30", 30, "not(between(n,1,5))"});
+    const std::string gap = makeNumberedClipWithAnHoursGap();
+    // Its picture starts at 300 ms, its sound at 0.
+    const std::string late =
+        makeMedia("late.mkv", format("-f lavfi -i \"testsrc2=s=%ux%u:r=30:d=2,format=yuv420p,%s,select='gte(n,9)'\" "
+                                     "-f lavfi -i sine=d=2 -fps_mode vfr -copyts -g 10 -crf 10",
+                                     kWidth, kHeight, kNumbering));
+    struct Case {
+        const char* name;
+        std::vector<Item> items;
+        uint32_t shown;  ///< by the second item
+    };
+    const Case cases[] = {
+        {"in the middle", {{steady, 0, 1000}, {paused, 40, 170}, {steady, 0, 1000}}, 0},
+        {"at the end", {{steady, 0, 1000}, {paused, 40, 170}}, 0},
+        {"inside a gap of the stamps", {{steady, 0, 1000}, {gap, 5000, 6000}, {steady, 0, 1000}}, 4},
+        // With no frame on screen at its start, it shows the clip's first.
+        {"before the first frame", {{steady, 0, 1000}, {late, 0, 200}, {steady, 0, 1000}}, 9},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_EQ(edit(test.items), kSuccess);
+        std::vector<double> times = probeNumbers(output_, "v", "packet=pts_time");
+        std::sort(times.begin(), times.end());
+        const std::vector<uint32_t> shown = numbersOf(output_);
+        ASSERT_EQ(shown.size(), times.size());
+
+        const std::vector<double> places = placesOf(test.items);
+        size_t frames = 0;
+        for (const Item& item : test.items) frames += std::lround((item.end - item.start) * 30 / 1000.0);
+        EXPECT_EQ(times.size(), frames);
+        EXPECT_NEAR(probeNumbers(output_, "v", "stream=duration").at(0), places.back(), 0.002);
+
+        const std::vector<size_t> second = framesBetween(times, places[1], places[2]);
+        EXPECT_EQ(second.size(), std::lround((test.items[1].end - test.items[1].start) * 30 / 1000.0));
+        for (const size_t j : second) EXPECT_EQ(shown[j], test.shown) << "frame " << j << " at " << times[j];
+        if (test.items.size() > 2) {
+            // The next item begins at its own place, with its own first frame.
+            const std::vector<size_t> third = framesBetween(times, places[2], places[3]);
+            ASSERT_FALSE(third.empty());
+            EXPECT_NEAR(times[third.front()], places[2], kStampRounding);
+            EXPECT_EQ(shown[third.front()], 0U);
+        }
+    }
+}
+
+struct Multiple {
+    uint32_t source;  ///< frames per second
+    uint32_t output;
+};
+
+TEST_F(ExportTest, ASourceAtAWholeMultipleOfTheRateShowsTheFramesOnTheOutputsGrid) {
+    setSize(kWidth, kHeight);
+    for (const Multiple multiple : {Multiple{60, 15}, Multiple{30, 5}, Multiple{120, 30}, Multiple{50, 10}}) {
+        SCOPED_TRACE(format("%u to %u fps", multiple.source, multiple.output));
+        const std::string rate = format("%u", multiple.source);
+        const std::string clip = makeNumberedClip({"multiple.mp4", rate.c_str(), double(multiple.source), nullptr});
+        request_.framerate = multiple.output;
+        const uint32_t step = multiple.source / multiple.output;
+        for (const Item& item : {Item{clip, 0, 4000}, Item{clip, 1000, 3000}}) {
+            SCOPED_TRACE(format("@%u-%u", item.start, item.end));
+            ASSERT_EQ(edit({item}), kSuccess);
+            std::vector<double> times = probeNumbers(output_, "v", "packet=pts_time");
+            std::sort(times.begin(), times.end());
+            const std::vector<uint32_t> shown = numbersOf(output_);
+            ASSERT_EQ(shown.size(), (item.end - item.start) * multiple.output / 1000);
+            ASSERT_EQ(times.size(), shown.size());
+            const uint32_t first = item.start * multiple.source / 1000;
+            for (size_t j = 0; j < shown.size(); ++j) {
+                EXPECT_EQ(shown[j], first + j * step) << "frame " << j;
+                EXPECT_NEAR(times[j], double(j) / multiple.output, kStampRounding) << "frame " << j;
+            }
+        }
+    }
+}
+
+TEST_F(ExportTest, AFrameThatBeginsInAnItemsLastOutputFrameIsShown) {
+    setSize(kWidth, kHeight);
+    const Clip slower[] = {{"24.mp4", "24", 24, nullptr}, {"25.mp4", "25", 25, nullptr}, {"15.mp4", "15", 15, nullptr}};
+    std::vector<std::string> clips;
+    std::vector<std::vector<uint32_t>> numbers;
+    for (const Clip& clip : slower) {
+        clips.push_back(makeNumberedClip(clip));
+        numbers.push_back(numbersOf(clips.back()));
+    }
+    // Short windows, whose last output frame lasts up to one and a half frames of the output.
+    std::vector<Item> items;
+    std::vector<size_t> sources;
+    for (uint32_t i = 0; i < 60; ++i) {
+        sources.push_back(i % std::size(slower));
+        const uint32_t start = 100 + i * 157 % 2500;
+        items.push_back({clips[sources.back()], start, start + 100 + i * 37 % 200});
+    }
+    ASSERT_EQ(edit(items), kSuccess);
+    std::vector<double> times = probeNumbers(output_, "v", "packet=pts_time");
+    std::sort(times.begin(), times.end());
+    const std::vector<uint32_t> shown = numbersOf(output_);
+    ASSERT_EQ(shown.size(), times.size());
+
+    const std::vector<double> places = placesOf(items);
+    for (size_t k = 0; k < items.size(); ++k) {
+        const Item& item = items[k];
+        const double rate = slower[sources[k]].framesPerSecond;
+        SCOPED_TRACE(format("%s@%u-%u", slower[sources[k]].name, item.start, item.end));
+        const std::vector<size_t> frames = framesBetween(times, places[k], places[k + 1]);
+        EXPECT_EQ(frames.size(), std::lround((item.end - item.start) * 30 / 1000.0));
+        std::set<uint32_t> seen;
+        for (const size_t j : frames) seen.insert(shown[j]);
+        // One that begins in the last half of an output frame may be left out for the one before it.
+        for (const uint32_t number : numbers[sources[k]]) {
+            const double place = number / rate - item.start / 1000.0;
+            if (place >= -1e-9 && place < (item.end - item.start) / 1000.0 - 0.5 / 30) {
+                EXPECT_TRUE(seen.count(number)) << "source frame at " << place << " left out";
+            }
+        }
+    }
+}
+
 TEST_F(ExportTest, AFrameAnHourAwayEndsItsItemAtTheWindowsEnd) {
     ASSERT_EQ(edit({{makeClipWithAnHoursGap("gap.mp4"), 0, 1000}, {makeSmallClip("next.mp4", 1), 0, 1000}}), kSuccess);
     EXPECT_NEAR(probeNumbers(output_, "v", "stream=duration").at(0), 2, 0.002);

@@ -12,8 +12,9 @@
 namespace nuvorel::test {
 namespace {
 
-/// Feeds the converter as the audio pass does, through buffers of exactly the advertised sizes.
-Pcm resample(const Pcm& input, uint32_t inRate, uint32_t outRate, uint32_t channels = 1) {
+/// Feeds the converter as the audio pass does, through buffers of exactly the advertised sizes. `owed` takes what the
+/// converter still owes for the input that it holds at the end.
+Pcm resample(const Pcm& input, uint32_t inRate, uint32_t outRate, uint32_t channels = 1, uint32_t* owed = nullptr) {
     constexpr uint32_t kFrames = 1152;
     Pcm in[2] = {Pcm(kConverterInputSamples), Pcm(kConverterInputSamples)};
     Pcm out[2] = {Pcm(kConverterOutputSamples), Pcm(kConverterOutputSamples)};
@@ -41,6 +42,7 @@ Pcm resample(const Pcm& input, uint32_t inRate, uint32_t outRate, uint32_t chann
             result.push_back(out[i % channels][i / channels]);
         }
     }
+    if (owed != nullptr) *owed = outputStillOwed(track, 0);
     return result;
 }
 
@@ -81,6 +83,21 @@ TEST(Resampler, KeepsATonePureAndInTune) {
     EXPECT_GE(purity, 50);
 }
 
+TEST(Resampler, GivesOutTheRatioOfTheRatesExactlyHoweverLong) {
+    const std::pair<uint32_t, uint32_t> conversions[] = {{8000, 44100},  {11000, 44100}, {37800, 44100},
+                                                         {48000, 44100}, {44100, 8000},  {22050, 48000}};
+    for (const auto& [from, to] : conversions) {
+        SCOPED_TRACE(::testing::Message() << from << " to " << to);
+        // A minute, in which a step off the ratio by 5 ppm would come out 13 samples off.
+        const Pcm input(60 * from);
+        uint32_t owed = 0;
+        const size_t converted = resample(input, from, to, 1, &owed).size();
+        // Of the whole chunks that it was given, with what it still owes for those that it holds.
+        const double exact = std::ceil(static_cast<double>(input.size() / 1152 * 1152) * to / from);
+        EXPECT_NEAR(static_cast<double>(converted + owed), exact, 1);
+    }
+}
+
 TEST(Resampler, RemovesWhatTheOutputRateCannotHold) {
     const Pcm output = resample(tone(7000, 44100, 44100, 20000), 44100, 8000);
     EXPECT_LT(levelDb(std::span(output).subspan(100)), -60);
@@ -92,7 +109,7 @@ TEST(Resampler, ConvertsChannelsApartAndTheSameOnEveryMachine) {
     for (int channel : {0, 1}) {
         EXPECT_EQ(channelOf(output, channel, 2), resample(channelOf(stereo, channel, 2), 32000, 44100));
     }
-    EXPECT_EQ(checksum(reinterpret<uint8_t>(output)), 1789894139U);
+    EXPECT_EQ(checksum(reinterpret<uint8_t>(output)), 3082899509U);
 }
 
 TEST(Resampler, RefusesRatesTooFarApart) {

@@ -1,6 +1,8 @@
 // Every click of the sound is where the picture flashes, as ffmpeg plays the file, with and without edit lists.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "export_fixture.h"
 #include "support/signal.h"
@@ -193,6 +195,145 @@ TEST_F(SoundSync, AClipThatBreaksOffSoundsAsFarAsItsPictureGoes) {
             ASSERT_GE(flashes.size(), 2U);
             EXPECT_NEAR(flashes[flashes.size() - 2], 6.5, kInStep) << "the following item keeps its place";
         }
+    }
+}
+
+/// A beat clip at 44.1 kHz stereo whose sound starts `lead` seconds after its picture, in step with it all the same.
+std::string makeLateSoundClip(const std::string& name, double lead, const char* codec) {
+    return makeMedia(
+        name,
+        format(
+            "-f lavfi -i \"color=black:s=64x48:r=30:d=%f,geq='if(between(mod(T+0.001,1),0.5,0.55),235,16)':128:128\" "
+            "-f lavfi -i \"aevalsrc='0.05*sin(2*PI*300*t)+0.8*sin(2*PI*1000*t)*between(mod(t,1),0.5,0.508)':"
+            "s=44100:d=%f\" -af atrim=start=%f -ac 2 -g 10 %s",
+            kClipSeconds, kClipSeconds, lead, codec));
+}
+
+/// @return `ogg` without the first page of its Vorbis stream that holds sound.
+Bytes withoutFirstSoundPage(const Bytes& ogg) {
+    constexpr size_t kHeaderBytes = 27;
+    const auto u32 = [&](size_t at) {
+        return uint32_t{ogg[at]} | ogg[at + 1] << 8 | ogg[at + 2] << 16 | ogg[at + 3] << 24;
+    };
+    std::optional<uint32_t> vorbis;
+    for (size_t at = 0; at + kHeaderBytes <= ogg.size();) {
+        const size_t segments = ogg[at + 26];
+        size_t size = kHeaderBytes + segments;
+        for (size_t i = 0; i < segments; ++i) size += ogg[at + kHeaderBytes + i];
+        const uint32_t serial = u32(at + 14);
+        const size_t body = at + kHeaderBytes + segments;
+        if (!vorbis && std::string(ogg.begin() + body + 1, ogg.begin() + body + 7) == "vorbis") vorbis = serial;
+        const uint64_t granule = u32(at + 6) | uint64_t{u32(at + 10)} << 32;
+        if (vorbis == serial && granule != 0 && granule != UINT64_MAX) {
+            Bytes cut = ogg;
+            cut.erase(cut.begin() + at, cut.begin() + at + size);
+            return cut;
+        }
+        at += size;
+    }
+    ADD_FAILURE() << "no page of sound";
+    return ogg;
+}
+
+/// A real audio decoder that, as a device's, gives nothing for the time before the sound's first sample: the silence
+/// that the host's decoder fills it with is left out, and what follows keeps its stamps.
+class DecoderWithoutLeadingSilence : public android::MediaSource {
+public:
+    explicit DecoderWithoutLeadingSilence(android::sp<android::MediaSource> codec) : codec_(std::move(codec)) {}
+
+    android::status_t start(android::MetaData* parameters) override { return codec_->start(parameters); }
+    android::status_t stop() override { return codec_->stop(); }
+    android::sp<android::MetaData> getFormat() override { return codec_->getFormat(); }
+    android::status_t read(android::MediaBuffer** buffer, const ReadOptions* options) override {
+        int64_t goal = 0;
+        ReadOptions::SeekMode mode{};
+        if (options != nullptr && options->getSeekTo(&goal, &mode)) heard_ = false;
+        while (true) {
+            const android::status_t status = codec_->read(buffer, options);
+            options = nullptr;
+            if (status != android::OK || heard_) return status;
+            const std::span<uint8_t> bytes = (*buffer)->range();
+            heard_ = std::any_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte != 0; });
+            if (heard_) return status;
+            (*buffer)->release();
+            *buffer = nullptr;
+        }
+    }
+
+private:
+    android::sp<android::MediaSource> codec_;
+    bool heard_ = false;
+};
+
+class LateSound : public ExportTest {
+protected:
+    /// Exports each clip alone, after another item, and from a time after its sound has begun: every click must come
+    /// with its flash.
+    void expectClicksAtFlashes(const std::vector<std::string>& clips) {
+        const std::string before = makeLateSoundClip("before.mp4", 0, "-c:a aac");
+        for (const std::string& clip : clips) {
+            SCOPED_TRACE(clip);
+            for (const std::vector<Item>& items :
+                 {std::vector<Item>{{clip, 0, 2500}}, std::vector<Item>{{before, 0, 1000}, {clip, 0, 2500}},
+                  std::vector<Item>{{clip, 300, 2500}}}) {
+                SCOPED_TRACE(items.size() > 1 ? "after another item" : format("from %u ms", items[0].start));
+                ASSERT_EQ(edit(items), kSuccess);
+                const std::vector<double> flashes = flashesOf(output_, "");
+                const std::vector<double> clicks = clicksOf(output_, "");
+                ASSERT_EQ(flashes.size(), items.size() + 1);
+                ASSERT_EQ(clicks.size(), flashes.size());
+                for (size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(clicks[i], flashes[i], 0.010) << "beat " << i;
+            }
+        }
+    }
+
+    static constexpr double kLeads[] = {0.020, 0.060, 0.097, 0.140};
+};
+
+TEST_F(LateSound, ComesWhereItsStampsPlaceIt) {
+    std::vector<std::string> clips;
+    for (const double lead : kLeads) {
+        clips.push_back(makeLateSoundClip(format("late%.0f.mp4", lead * 1000), lead, "-c:a aac"));
+        clips.push_back(makeLateSoundClip(format("late%.0f.mkv", lead * 1000), lead, "-c:a pcm_s16le"));
+    }
+    const std::string ogg = makeLateSoundClip("whole.ogg", 0, "-c:v libvpx -c:a libvorbis -page_duration 100000");
+    clips.push_back(scratchFile("lost.ogg", withoutFirstSoundPage(readFile(ogg))));
+    expectClicksAtFlashes(clips);
+}
+
+TEST_F(LateSound, ComesWhereItsStampsPlaceItWhenTheDecoderGivesNothingBeforeIt) {
+    const host::ScopedMediaSubstitutes substitutes({.codec = [](const host::CodecRequest& request) {
+        android::sp<android::MediaSource> codec = host::makeCodec(request);
+        const bool audio = std::string_view(request.format->cStringOr(android::kKeyMIMEType, "")).starts_with("audio/");
+        return codec && audio && !request.encoder ? new DecoderWithoutLeadingSilence(codec) : codec;
+    }});
+    std::vector<std::string> clips;
+    for (const double lead : kLeads) {
+        clips.push_back(makeLateSoundClip(format("late%.0f.mp4", lead * 1000), lead, "-c:a aac"));
+    }
+    expectClicksAtFlashes(clips);
+}
+
+TEST_F(ExportTest, ConvertedSoundKeepsItsPlaceOverTenMinutes) {
+    // Sound at 44.1 kHz comes first, so that the long items' is converted to it.
+    const std::string first = makeMedia(
+        "first.mp4", "-f lavfi -i color=black:s=64x48:r=5:d=1 -f lavfi -i anullsrc=r=44100:cl=mono:d=1 -c:a aac");
+    request_.framerate = 5;
+    for (const int rate : {8000, 11000}) {
+        SCOPED_TRACE(rate);
+        // Clicks in silence, and a picture of one frame a second: quick to make, decode and export.
+        const std::string clip =
+            makeMedia(format("long%d.mkv", rate),
+                      format("-f lavfi -i color=black:s=64x48:r=1:d=600 -f lavfi -i \"aevalsrc='0.8*sin(2*PI*1000*t)*"
+                             "(between(t,0.3,0.308)+between(t,300,300.008)+between(t,599,599.008))':s=%d:d=600\" "
+                             "-c:v libx264 -preset ultrafast -c:a pcm_s16le",
+                             rate));
+        ASSERT_EQ(edit({{first, 0, 1000}, {clip, 0, 600'000}}), kSuccess);
+        const std::vector<double> clicks = clicksOf(output_, "");
+        const std::vector<double> expected = clicksOf(makeMedia("converted.wav", "-i " + clip + " -vn -ar 44100"), "");
+        ASSERT_EQ(expected.size(), 3U);
+        ASSERT_EQ(clicks.size(), expected.size());
+        for (size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(clicks[i], 1 + expected[i], 0.001) << "click " << i;
     }
 }
 

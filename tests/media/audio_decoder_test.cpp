@@ -28,7 +28,16 @@ class AudioStream : public ::testing::TestWithParam<AudioCase> {};
 
 TEST_P(AudioStream, EqualsFfmpegRepeatsItsStartAndSeeksToTheSample) {
     const std::string path = makeMedia(GetParam().name, kSweep + GetParam().codec);
-    const Pcm reference = decodeAudio(path);
+    // The sound begins where its first frame's stamp places it from the file's start, silent up to there, as a player
+    // has it.
+    const auto secondsOf = [&](const std::string& entry) {
+        const std::string value = probe(path, "a", entry).at(0);
+        return value == "N/A" ? 0 : std::max(std::stod(value), 0.0);
+    };
+    const double late = std::max(secondsOf("frame=pts_time") - secondsOf("format=start_time"), 0.0);
+    Pcm reference(2 * std::lround(late * 32000));
+    const Pcm decoded = decodeAudio(path);
+    reference.insert(reference.end(), decoded.begin(), decoded.end());
     const sp<MediaSource> decoder = openDecoded(path);
     ASSERT_TRUE(decoder);
     EXPECT_EQ(decoder->getFormat()->int32Or(kKeyAudioPCMFormat, 0), AUDIO_FORMAT_PCM_16_BIT);
@@ -362,22 +371,26 @@ TEST(AudioDecoder, AnnouncesAChangeOnceAndKeepsItsFrame) {
 }
 
 TEST(AudioDecoder, KeepsTimeThroughALateStartAndAGap) {
-    // The sound lasts from 0.512 to 1.024 s and from 2.048 s on; the picture starts at 0.
-    const std::string sparse = kSweep +
-                               "-f lavfi -i color=s=16x16:d=3 -map 0 -map 1 "
-                               "-af 'aselect=between(t\\,0.5\\,1)+gte(t\\,2.04)' -c:a pcm_s16le";
-    Pcm expected = reinterpret<int16_t>(ffmpeg(kSweep + "-f s16le -"));
-    const auto at = [&](int milliseconds) { return expected.begin() + 2 * 32 * milliseconds; };
-    std::fill(at(0), at(512), 0);
-    std::fill(at(1024), at(2048), 0);
+    // The sound starts late, by more or less than the jitter between two stamps, lasts to 1.024 s and goes on from
+    // 2.048 s; the picture starts at 0. The sweep comes in blocks of 32 ms.
+    for (const int late : {512, 96, 32}) {
+        SCOPED_TRACE(late);
+        const std::string sparse =
+            kSweep + "-f lavfi -i color=s=16x16:d=3 -map 0 -map 1 " +
+            format("-af 'aselect=between(t\\,%.3f\\,1)+gte(t\\,2.04)' -c:a pcm_s16le", (late - 10) / 1000.0);
+        Pcm expected = reinterpret<int16_t>(ffmpeg(kSweep + "-f s16le -"));
+        const auto at = [&](int milliseconds) { return expected.begin() + 2 * 32 * milliseconds; };
+        std::fill(at(0), at(late), 0);
+        std::fill(at(1024), at(2048), 0);
 
-    const sp<MediaSource> decoder = openDecoded(makeMedia("sparse.mkv", sparse));
-    EXPECT_TRUE(samplesOf(readAll(*decoder)) == expected);
-    for (const int milliseconds : {0, 200, 1300, 1900}) {
-        std::vector<Read> reads{readOne(*decoder, milliseconds * 1000)};
-        EXPECT_EQ(reads[0].time, milliseconds * 1000);
-        for (const Read& read : readAll(*decoder)) reads.push_back(read);
-        EXPECT_TRUE(samplesOf(reads) == Pcm(at(milliseconds), expected.end())) << milliseconds;
+        const sp<MediaSource> decoder = openDecoded(makeMedia("sparse.mkv", sparse));
+        EXPECT_TRUE(samplesOf(readAll(*decoder)) == expected);
+        for (const int milliseconds : {0, 200, 1300, 1900}) {
+            std::vector<Read> reads{readOne(*decoder, milliseconds * 1000)};
+            EXPECT_EQ(reads[0].time, milliseconds * 1000);
+            for (const Read& read : readAll(*decoder)) reads.push_back(read);
+            EXPECT_TRUE(samplesOf(reads) == Pcm(at(milliseconds), expected.end())) << milliseconds;
+        }
     }
 }
 

@@ -46,8 +46,9 @@ struct Mp3AdapterState {
 struct sAudioTrackProperties {
     // The sample-rate converter.
     uint16_t converterGain;
-    double conversionFactor;  ///< Output rate / track rate.
-    uint32_t converterTime;   ///< The input position in 1/32768 samples.
+    double conversionFactor;         ///< Output rate / track rate.
+    uint32_t converterTime;          ///< The input position in 1/32768 samples.
+    uint32_t converterTimeFraction;  ///< Its further fraction, in 1/2^32 of that unit.
     uint16_t track_position;
     uint16_t creep;
     uint16_t track_buffOffset;        ///< The samples of history at the start of the input buffers.
@@ -100,6 +101,8 @@ struct sAudioTrackProperties {
 
     char* track_filename;
     uint32_t seek_time;
+    uint32_t firstSampleTime;  ///< In the file, of the first sample decoded since it was opened, once that is timed.
+    uint8_t firstSampleTimed;
     iKrTrack* audioTrack;
     void* heldBuffer;  ///< The track's last decoded buffer, while some of it is unread. The counts are in samples.
     uint32_t decodedAudioBufferSize;

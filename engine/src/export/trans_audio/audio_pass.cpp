@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "export/output.h"
 #include "export/progress.h"
@@ -132,14 +133,21 @@ public:
     AudioPass(sAudioTrackProperties* track, writer_info* writer, SoundStream& stream)
         : track_(track), writer_(writer), stream_(stream) {}
 
-    /// Fills the stream from sample frame `from` to `to`: with silence up to `from` when the stream has not reached it,
-    /// and without the track's first samples when it has passed it. @return as VT_Start_Audio_Transcoding.
+    /// Fills the stream up to sample frame `to` with the track that its item begins at `from`: its sound begins where
+    /// the stamp of its first sample places it, with silence up to there when the stream has not reached it, and
+    /// without the track's first samples when the stream has passed it. @return as VT_Start_Audio_Transcoding.
     uint32_t run(uint64_t from, uint64_t to) {
         if (!encoded_) return kOutOfMemory;
         track_frame_size = outputAudioFrameSamples();
-        const uint64_t reached = stream_.position();
-        silence_ = from > reached ? from - reached : 0;
-        skipped_ = reached > from ? reached - from : 0;
+        const auto reached = static_cast<int64_t>(stream_.position());
+        int64_t begins = static_cast<int64_t>(from);
+        if (reached < static_cast<int64_t>(to) && frameLength() != 0) {
+            const std::optional<int64_t> lead = leadOfTrack();
+            if (!lead) return kNoUsableStream;
+            begins += *lead;
+        }
+        silence_ = static_cast<uint64_t>(std::max<int64_t>(begins - reached, 0));
+        skipped_ = static_cast<uint64_t>(std::max<int64_t>(reached - begins, 0));
         return writeFrames(to);
     }
 
@@ -204,6 +212,17 @@ private:
         }
         if (track_ != nullptr) dropSkipped();
         return true;
+    }
+
+    /// Decodes the track's first chunk, whose stamp tells where its sound begins: a decoder need not fill the time
+    /// before a track's first sample, nor start exactly at a seek's goal.
+    /// @return the sample frames from the track's seek time to its first sample, negative when that lies before; none
+    /// when the track cannot be decoded at all.
+    std::optional<int64_t> leadOfTrack() {
+        if (!fillTrack(1)) return std::nullopt;
+        if (track_ == nullptr || track_->firstSampleTimed == 0) return 0;
+        return static_cast<int64_t>(sampleAt(track_->firstSampleTime)) -
+               static_cast<int64_t>(sampleAt(track_->seek_time));
     }
 
     void closeTrack() { VT_Dinit_AudioMix_New(kPrimaryTrack, track_frame_size, std::exchange(track_, nullptr)); }

@@ -101,9 +101,17 @@ uint32_t decodeIntoHeldBuffer(sAudioTrackProperties& track, Losses& loss) {
 
     const uint32_t channels = std::max(track.track_noofchannel, 1U);
     const double rate = std::max(track.track_samplingfreq, 1U);
+    double begins = time;  // what the buffer brings, with the silence owed before it
     if (loss.pending) {
-        const auto frames = static_cast<uint32_t>(std::lround(lostBefore(loss, time) * rate / 1000));
+        const double from = std::max(loss.heardUpTo, loss.windowStart);
+        const double lost = lostBefore(loss, time);
+        if (lost > 0) begins = from;
+        const auto frames = static_cast<uint32_t>(std::lround(lost * rate / 1000));
         loss.silenceOwed += frames * channels;
+    }
+    if (track.firstSampleTimed == 0) {
+        track.firstSampleTime = static_cast<uint32_t>(std::lround(begins));
+        track.firstSampleTimed = 1;
     }
     loss.heardAny = true;
     const uint32_t frames = track.decodedAudioBufferSize / channels;  // whole ones

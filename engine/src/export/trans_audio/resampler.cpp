@@ -19,7 +19,8 @@ constexpr int kNominalOutputSamples = 9216;
 
 constexpr int kTimeBits = 15;  // the fraction bits of a position in the input
 constexpr uint32_t kOneSample = 1U << kTimeBits;
-constexpr int kTableBits = 7;  // the fraction bits of a position in the table
+constexpr int kFractionBits = 32;  // further ones, that only the time's steps carry
+constexpr int kTableBits = 7;      // the fraction bits of a position in the table
 constexpr int kProductShift = 14;
 constexpr int kSumShift = 2;
 constexpr int kGainShift = 13;
@@ -56,16 +57,23 @@ struct Filter {
     }
 };
 
-/// The step between two output samples, in positions of the input.
-uint32_t timeStepOf(double factor) {
-    return static_cast<uint32_t>(std::lround(kOneSample / factor));
+/// The step between two output samples, in positions of the input with kFractionBits further fraction bits. A step
+/// cut to whole positions would drift from the ratio of the rates by up to 70 ppm, 250 ms an hour; this one does not
+/// drift a sample in a year.
+uint64_t timeStepOf(double factor) {
+    return static_cast<uint64_t>(std::llround(std::ldexp(kOneSample, kFractionBits) / factor));
+}
+
+uint64_t fineTime(uint32_t time, uint32_t fraction) {
+    return uint64_t{time} << kFractionBits | fraction;
 }
 
 /// Converts one channel. @return the number of output samples.
-uint32_t convertChannel(const sAudioTrackProperties& track, const int16_t* in, int16_t* out, uint32_t* time) {
+uint32_t convertChannel(const sAudioTrackProperties& track, const int16_t* in, int16_t* out, uint32_t* time,
+                        uint32_t* fraction) {
     static const Filter filter;
-    return resampleDownConv(in, out, track.conversionFactor, time, track.track_samplesRemaining, filterTabSize_Aa,
-                            track.converterGain, filter.filterCoefficients_Aa.data(),
+    return resampleDownConv(in, out, track.conversionFactor, time, fraction, track.track_samplesRemaining,
+                            filterTabSize_Aa, track.converterGain, filter.filterCoefficients_Aa.data(),
                             filter.filterCoefficientsD_Aa.data(), interpolationFilter_Aa);
 }
 
@@ -100,6 +108,7 @@ bool Init_Resampler_Audio(uint32_t inRate, uint32_t outRate, uint32_t /*channels
     track->converterGain = conversion->gain;
     track->track_buffOffset = track->track_position = track->track_inBufPos = conversion->history;
     track->converterTime = conversion->startTime;
+    track->converterTimeFraction = 0;
     track->track_samplesRemaining = conversion->samplesPerCall;
     for (int16_t* input : {track->track_inBuf1, track->track_inBuf2}) std::fill_n(input, conversion->history, 0);
     printf_wy("\n buffOffset_Aa = %d, filterSize_Aa = %d, sampleRateConvFactor_Aa = %f, OUTPUT_BUFFER_SIZE_Aa =%d",
@@ -122,9 +131,10 @@ uint32_t VT_Resample_Audio(uint32_t frames, uint32_t trackIndex, sAudioTrackProp
 
 uint32_t outputStillOwed(const sAudioTrackProperties& track, uint32_t frames) {
     // Output samples fall at every step from the converter's time on; those before the end of the input are owed.
-    const uint64_t end = uint64_t{track.track_inBufPos + frames} * kOneSample;
-    const uint32_t step = timeStepOf(track.conversionFactor);
-    return end > track.converterTime ? static_cast<uint32_t>((end - track.converterTime + step - 1) / step) : 0;
+    const uint64_t end = fineTime((track.track_inBufPos + frames) * kOneSample, 0);
+    const uint64_t time = fineTime(track.converterTime, track.converterTimeFraction);
+    const uint64_t step = timeStepOf(track.conversionFactor);
+    return end > time ? static_cast<uint32_t>((end - time + step - 1) / step) : 0;
 }
 
 void track_convertSampleRate(uint32_t channels, uint8_t /*sourceKind*/, uint32_t /*trackIndex*/, uint32_t frames,
@@ -132,8 +142,10 @@ void track_convertSampleRate(uint32_t channels, uint8_t /*sourceKind*/, uint32_t
     printf_wy("Convert Stereo to Mono for Additional Audio 1 trackInfo->track_samplesRemaining %d\n",
               track->track_samplesRemaining);
     uint32_t secondTime = track->converterTime;
-    track->convertedCount = convertChannel(*track, track->track_inBuf1, track->track_outBuf1, &track->converterTime);
-    if (channels == 2) convertChannel(*track, track->track_inBuf2, track->track_outBuf2, &secondTime);
+    uint32_t secondFraction = track->converterTimeFraction;
+    track->convertedCount = convertChannel(*track, track->track_inBuf1, track->track_outBuf1, &track->converterTime,
+                                           &track->converterTimeFraction);
+    if (channels == 2) convertChannel(*track, track->track_inBuf2, track->track_outBuf2, &secondTime, &secondFraction);
 
     // The last output step overshoots; whole samples of that creep count as consumed.
     const uint16_t history = track->track_buffOffset;
@@ -150,20 +162,25 @@ void track_convertSampleRate(uint32_t channels, uint8_t /*sourceKind*/, uint32_t
     printf_wy("Convert Stereo to Mono for Additional Audio 6\n");
 }
 
-uint32_t resampleDownConv(const int16_t* in, int16_t* out, double factor, uint32_t* time, uint16_t count, uint16_t wing,
-                          uint16_t gain, const int32_t* table, const int32_t* diffTable, int8_t interpolate) {
-    const uint32_t timeStep = timeStepOf(factor);
+uint32_t resampleDownConv(const int16_t* in, int16_t* out, double factor, uint32_t* time, uint32_t* fraction,
+                          uint16_t count, uint16_t wing, uint16_t gain, const int32_t* table, const int32_t* diffTable,
+                          int8_t interpolate) {
+    const uint64_t timeStep = timeStepOf(factor);
     const auto tableStep = static_cast<uint16_t>(std::lround(kOneSample * std::min(factor, 1.0)));
 
     uint32_t produced = 0;
-    for (const uint32_t end = *time + count * kOneSample; *time < end; *time += timeStep) {
-        const int16_t* x = in + (*time >> kTimeBits);
-        const auto leftPhase = static_cast<int16_t>(*time % kOneSample);
+    uint64_t fine = fineTime(*time, *fraction);
+    for (const uint64_t end = fine + fineTime(count * kOneSample, 0); fine < end; fine += timeStep) {
+        const auto position = static_cast<uint32_t>(fine >> kFractionBits);
+        const int16_t* x = in + (position >> kTimeBits);
+        const auto leftPhase = static_cast<int16_t>(position % kOneSample);
         const auto rightPhase = static_cast<int16_t>((kOneSample - leftPhase) % kOneSample);
         const int32_t left = lowPassFilter(table, diffTable, wing, interpolate, x, leftPhase, -1, tableStep);
         const int32_t right = lowPassFilter(table, diffTable, wing, interpolate, x + 1, rightPhase, 1, tableStep);
         out[produced++] = WordTommInt16(gain * ((left + right) >> kSumShift), kGainShift);
     }
+    *time = static_cast<uint32_t>(fine >> kFractionBits);
+    *fraction = static_cast<uint32_t>(fine);
     return produced;
 }
 

@@ -47,10 +47,11 @@ uint32_t outputStillOwed(const sAudioTrackProperties& track, uint32_t frames);
 void track_convertSampleRate(uint32_t channels, uint8_t sourceKind, uint32_t trackIndex, uint32_t frames,
                              sAudioTrackProperties* track);
 
-/// Converts `count` input samples from `*time` on, up or down, and advances the time.
+/// Converts `count` input samples from `*time` on, up or down, and advances the time with its further `*fraction`.
 /// @return the number of output samples.
-uint32_t resampleDownConv(const int16_t* in, int16_t* out, double factor, uint32_t* time, uint16_t count, uint16_t wing,
-                          uint16_t gain, const int32_t* table, const int32_t* diffTable, int8_t interpolate);
+uint32_t resampleDownConv(const int16_t* in, int16_t* out, double factor, uint32_t* time, uint32_t* fraction,
+                          uint16_t count, uint16_t wing, uint16_t gain, const int32_t* table, const int32_t* diffTable,
+                          int8_t interpolate);
 
 /// One wing of the filter, walking from `x` in the direction `increment`. Coefficients are not interpolated.
 int32_t lowPassFilter(const int32_t* table, const int32_t* diffTable, uint16_t wing, int8_t interpolate,

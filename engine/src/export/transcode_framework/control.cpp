@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "nuvorel/reader_3gp_RE.h"
 #include "nuvorel/wys_util.h"
@@ -24,6 +25,7 @@ std::mutex controlMutex;
 std::condition_variable exportEnded;
 uint32_t endedExports = 0;
 bool exportRunning = false;
+bool stopCameDuringExport = false;
 
 /// Outlives every export, because the application cannot know that one is about to end when it posts a pause.
 KrEventHandler& standingQueue() {
@@ -37,6 +39,7 @@ RunningExport::RunningExport() {
     const std::lock_guard lock(controlMutex);
     if (exportRunning) return;
     exportRunning = claimed_ = true;
+    stopCameDuringExport = false;
     vt_end_reached = 0;
     VT_end_flag = 0;
 }
@@ -44,6 +47,12 @@ RunningExport::RunningExport() {
 RunningExport::~RunningExport() {
     if (!claimed_) return;
     const std::lock_guard lock(controlMutex);
+    // The export's end answers every stop that came during it, also one that it ended by without a stage taking its
+    // token, as where the encoder thread saw it first, or one that came too late to end anything.
+    if (std::exchange(stopCameDuringExport, false)) {
+        VT_end_flag = 0;
+        VT_userInteration_flag = WY_EXPORT_NONE;
+    }
     exportRunning = false;
     vt_end_reached = 1;
     ++endedExports;
@@ -98,6 +107,7 @@ void VT_end_av_transcoding() {
     VT_userInteration_flag = WY_EXPORT_USER_STOP;
     printf_wy("ENTER: VT_end_av_transcoding:VT_userInteration_flag is %d\n", VT_userInteration_flag.load());
     ++VT_end_flag;
+    stopCameDuringExport = stopCameDuringExport || exportRunning;
     rw_set_terminate_flag();
 
     // Not vt_end_reached, which the application can write. The count, because the next export may have begun by the

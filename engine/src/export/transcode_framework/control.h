@@ -8,7 +8,8 @@
 namespace nuvorel {
 
 /// Claims the one export there can be, unless another has it. The claimed export runs for as long as this lives:
-/// earlier stop calls are forgotten, and later ones wait for its end. An unclaimed one changes nothing at all.
+/// earlier stop calls are forgotten, and later ones wait for its end, which takes their tokens and their interaction
+/// flag. An unclaimed one changes nothing at all.
 class RunningExport {
 public:
     RunningExport();

@@ -129,6 +129,10 @@ uint32_t VideoPass::passClipFrame() {
         return result == kOutOfMemory ? kOutOfMemory : kSuccess;
     }
     if (!acceptTime(decoded.time(), decoded.size())) return kSuccess;
+    if (startsAfterFirstOutputFrame(decoded.time())) {
+        lookBack(decoded.time());
+        return kSuccess;
+    }
     // The encoder's queue may keep us waiting, so the frame goes back as soon as it is converted.
     return place(decoded.time(), [&](char* picture) {
         const bool converted = decoded.size() != 0 && convert(decoded.data(), picture);
@@ -138,7 +142,8 @@ uint32_t VideoPass::passClipFrame() {
 }
 
 bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
-    if (time == 0 && item_.Start_time != 0) {
+    // Looking back, the clip's first frame may well be the one on screen at the item's start.
+    if (time == 0 && item_.Start_time != 0 && !lookingBack()) {
         printf_wy(
             "\n time_stamp is zero, fetch the next frame, **skip this retval is %d outBufSize %d nxt_time_stamp %d \n",
             kSuccess, size, item_.Start_time);
@@ -163,38 +168,83 @@ bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
     return true;
 }
 
-/// Gives the frame of `ownTime` its place: the item's first is held at once; a later one waits as the candidate for
-/// the output frame that it is due at, until a later frame shows whether it is the latest for that one.
-/// `fill(picture)` converts it into a buffer. @return 1; 19 the conversion failed.
+/// @return whether the item's first frame from the seek is not due at its first output frame, so that an earlier one,
+/// the frame on screen at the item's start, is shown there first.
+bool VideoPass::startsAfterFirstOutputFrame(uint32_t ownTime) const {
+    return !held_.present && !lookedBack_ && item_.Start_time > 0 && ownTime > item_.Start_time &&
+           dueSlot(ownTime - item_.Start_time) > 0;
+}
+
+/// Has the track read again from the sync frame before the item's start, as far as `ownTime`: the latest frame before
+/// it begins the item's first output frame, however long before the item it began.
+void VideoPass::lookBack(uint32_t ownTime) {
+    lookedBack_ = true;
+    backUntil_ = ownTime;
+    newestTime_.reset();
+    track_.setSeekMode(SEEK_PREVIOUS_SYNC, item_.Start_time);
+}
+
+/// Gives the frame of `ownTime` its place: the item's first is held at once, also when it lies past the window's end;
+/// a later one waits as the candidate for the output frame that it is due at, until a later frame shows whether it is
+/// the latest for that one. `fill(picture)` converts it into a buffer. @return 1; 19 the conversion failed.
 template <class Fill>
 uint32_t VideoPass::place(uint32_t ownTime, Fill fill) {
+    if (lookingBack()) {
+        // Each frame before the first from the seek is, for now, the latest on screen at the item's start.
+        if (ownTime < *backUntil_) return hold(ownTime, fill);
+        backUntil_.reset();
+    }
+    // Without one on screen at the item's start, as when the clip starts later, its first frame is shown from there.
+    if (!held_.present) return hold(ownTime, fill);
+
     const uint32_t start = std::max(ownTime, item_.Start_time) - item_.Start_time;
     uint32_t slot = dueSlot(start);
     // Times cut to whole milliseconds can put three frames of a source at twice the output's rate into one output
     // frame, and leave out the two before the last. Frames an output frame apart never share one.
     const Frame& latest = candidate_.present ? candidate_ : held_;
     if (latest.present && slot == latest.slot && (uint64_t{ownTime - latest.firstTime} + 1) * rate_ >= kSecond) ++slot;
+    // A frame that begins after the last output frame's time, half a frame or more before the window's end, is shown
+    // there rather than the frame before it again. When another frame begins that output frame, that one begins the
+    // one before if it can.
+    if (slot >= slots_ && beginsInTime(start) && (latest.slot + 1 < slots_ || makeRoomAtTheEnd())) slot = slots_ - 1;
     if (slot >= slots_) {
         ended_ = true;  // no output frame is left that it could begin
         return kSuccess;
     }
-    Frame* target = &candidate_;
-    if (!held_.present) {
-        target = &held_;
-    } else if (slot <= held_.slot) {
-        return kSuccess;  // it would begin the item's first output frame, which the first frame begins
-    } else if (candidate_.present && slot != candidate_.slot) {
-        target = &waiting_;
-    }
+    if (slot <= held_.slot) return kSuccess;  // it would begin the item's first output frame, which the first begins
+
+    Frame* target = candidate_.present && slot != candidate_.slot ? &waiting_ : &candidate_;
     if (!fill(target->picture.data())) return kEncodeFailed;
     if (!target->present || target->slot != slot) target->firstTime = ownTime;
     target->present = true;
     target->ownTime = ownTime;
-    // The item's first frame begins its first output frame, at the item's place.
-    target->start = target == &held_ ? 0 : start;
-    target->slot = target == &held_ ? 0 : slot;
+    target->start = start;
+    target->slot = slot;
     // The candidate is the latest frame for its output frame: the held one lasts until it begins.
     if (target == &waiting_) beginHold(candidate_.start, candidate_.slot);
+    return kSuccess;
+}
+
+/// @return whether a frame that begins at `start` is shown for at least half an output frame before the window ends.
+bool VideoPass::beginsInTime(uint32_t start) const {
+    return start < window() && 2 * uint64_t{window() - start} * rate_ >= kSecond;
+}
+
+/// Moves the candidate for the last output frame to the one before, when no other frame begins that one: it is shown
+/// from its own time all the same, and the held frame a frame less. @return whether it moved.
+bool VideoPass::makeRoomAtTheEnd() {
+    if (!candidate_.present || candidate_.slot + 1 != slots_ || candidate_.slot <= held_.slot + 1) return false;
+    --candidate_.slot;
+    return true;
+}
+
+/// Makes the frame of `ownTime` the item's first: it begins the item's first output frame, at the item's place.
+template <class Fill>
+uint32_t VideoPass::hold(uint32_t ownTime, Fill fill) {
+    if (!fill(held_.picture.data())) return kEncodeFailed;
+    held_.present = true;
+    held_.ownTime = held_.firstTime = ownTime;
+    held_.start = held_.slot = 0;
     return kSuccess;
 }
 
@@ -247,14 +297,18 @@ uint32_t VideoPass::slotTime(uint32_t slot) const {
     return static_cast<uint32_t>(uint64_t{slot} * kSecond / rate_);
 }
 
-/// @return the first output frame whose time, plus a quarter of a frame, is not before `start`, from the item's start.
+/// @return the first output frame whose time, plus a tolerance, is not before `start`, from the item's start.
 /// A frame that begins a little after an output frame's time, as a source slightly slower than the output drifts, is
-/// still shown there. The quarter keeps the decision away from the frames of a source at the output's rate, or at a
-/// whole multiple of it, whose times are cut to whole milliseconds as the output frames' are.
+/// still shown there. The tolerance, a quarter of an output frame, keeps the decision away from the frames of a source
+/// at the output's rate, or at a whole multiple of it, whose times are cut to whole milliseconds as the output frames'
+/// are. It stays below half a frame of the source, so that of a source four or more times as fast the frame at an
+/// output frame's time is not passed over for the one after it.
 uint32_t VideoPass::dueSlot(uint32_t start) const {
     constexpr uint64_t kQuarter = kSecond / 4;
+    constexpr uint64_t kSourceShare = kSecond * 2 / 5;  // of one source frame
+    const uint64_t tolerance = std::min(kQuarter, kSourceShare * rate_ / std::max(source_.frameRate, 1U));
     const uint64_t scaled = uint64_t{start} * rate_;
-    const uint64_t slot = scaled <= kQuarter ? 0 : (scaled - kQuarter + kSecond - 1) / kSecond;
+    const uint64_t slot = scaled <= tolerance ? 0 : (scaled - tolerance + kSecond - 1) / kSecond;
     return static_cast<uint32_t>(std::min<uint64_t>(slot, slots_));
 }
 

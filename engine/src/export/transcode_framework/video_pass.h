@@ -15,13 +15,15 @@ namespace nuvorel {
 /// and queues them to the encoder, as NV12 at the output size and stamped with their place on the time line.
 ///
 /// The item's window gives one output frame for each step of the output's rate, so that the film has the rate that
-/// was asked for. A frame is shown from its own time in the source, the item's first from the item's place, until the
-/// next frame shown begins, so that no picture comes before its sound; nothing is shown past the window's end. Each
-/// output frame shows the latest frame that begins no later than a quarter of a frame after the output frame's time,
-/// so that no picture is shown again while a newer one is due, and a change just after an output frame's time still
-/// comes with it. Frames that would begin the same output frame before that one are left out, which happens only
-/// where the source is faster than the output; a frame that lasts over several output frames is held over them. A
-/// sample is shown from the stamp before it to its own, so a frame waits until the next one is known.
+/// was asked for. A frame is shown from its own time in the source until the next frame shown begins, so that no
+/// picture comes before its sound; nothing is shown past the window's end. The item's first is the frame on screen at
+/// its start, however long before it that frame began, and it is shown from the item's place. Each output frame shows
+/// the latest frame that begins no later than a little after the output frame's time (a quarter of an output frame,
+/// and less than half a frame of the source), so that no picture is shown again while a newer one is due, and a change
+/// just after an output frame's time still comes with it. Frames that would begin the same output frame before that
+/// one are left out, which happens only where the source is faster than the output; a frame that lasts over several
+/// output frames is held over them, and one that begins in the last output frame's time is shown there. A sample is
+/// shown from the stamp before it to its own, so a frame waits until the next one is known.
 ///
 /// Each call of the loop does one output frame's work, and the events are polled before each, holding included.
 class VideoPass {
@@ -55,8 +57,15 @@ private:
     uint32_t passSceneFrame();
     uint32_t passClipFrame();
     bool acceptTime(uint32_t time, uint32_t size);
+    bool startsAfterFirstOutputFrame(uint32_t ownTime) const;
+    void lookBack(uint32_t ownTime);
+    bool lookingBack() const { return backUntil_.has_value(); }
     template <class Fill>
     uint32_t place(uint32_t ownTime, Fill fill);
+    bool beginsInTime(uint32_t start) const;
+    bool makeRoomAtTheEnd();
+    template <class Fill>
+    uint32_t hold(uint32_t ownTime, Fill fill);
     bool convert(uint8_t* decoded, char* picture);
     void beginHold(uint32_t end, uint32_t endSlot);
     uint32_t queueSample();
@@ -89,6 +98,8 @@ private:
     std::optional<uint32_t> newestTime_;               // of the latest frame decoded, in the source
     uint32_t lastStamp_ = 0;                           // of the last frame queued, from the item's start
     bool catchingUp_ = false;                          // while frames already taken come again
+    bool lookedBack_ = false;                          // for the frame on screen at the item's start
+    std::optional<uint32_t> backUntil_;                // the first frame from the seek, while those before it come
     bool ended_ = item_.Start_time >= item_.End_time;  // no further frame is to be taken
     bool brokeOff_ = false;                            // before the item's end
     bool finished_ = false;                            // and all is queued

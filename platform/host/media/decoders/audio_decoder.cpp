@@ -51,8 +51,7 @@ sp<MediaSource> AudioDecoder::create(const sp<MetaData>& format, const sp<MediaS
 AudioDecoder::AudioDecoder(sp<MetaData> inputFormat, sp<MediaSource> source, CodecContext codec)
     : Decoder(std::move(source), std::move(codec)),
       inputFormat_(std::move(inputFormat)),
-      timedByPages_(isTimedByPages(*inputFormat_)),
-      fillsAnyGap_(timedByPages_) {
+      timedByPages_(isTimedByPages(*inputFormat_)) {
     describeOutput(inputFormat_->int32Or(kKeySampleRate, 0), inputFormat_->int32Or(kKeyChannelCount, 0));
 }
 
@@ -71,7 +70,7 @@ void AudioDecoder::describeOutput(int sampleRate, int channels) {
 MediaSource::ReadOptions AudioDecoder::prepareSeek(int64_t time, ReadOptions::SeekMode) {
     goal_ = std::max<int64_t>(time, 0);
     position_ = firstSampleFrom(*goal_, sampleRate_);
-    fillsAnyGap_ = *goal_ > 0 || timedByPages_;  // a seek to 0 repeats what the first read gave
+    fillsAnyGap_ = true;  // up to the first sample at the goal, as before the first sample of the track
     restartFrom(std::max<int64_t>(std::min(time, inputFormat_->int64Or(kKeyDuration, time)) - kPreRoll, 0));
     ReadOptions options;
     options.setSeekTo(sourceTime_, ReadOptions::SEEK_PREVIOUS_SYNC);

@@ -81,9 +81,9 @@ private:
     int sampleRate_ = 0;                       ///< This and the next: as the output's format tells them.
     int channels_ = 0;
     int64_t position_ = 0;  ///< In samples: the place of the next one delivered, which stamps its buffer.
-    /// At the start of a track that the pages place, which they do exactly, after a seek, and after a silent buffer:
-    /// even a gap as short as jitter.
-    bool fillsAnyGap_ = false;
+    /// Before the first sample and after a seek, so that the sound starts where its stamps place it however little
+    /// it waits, and after a silent buffer: even a gap as short as jitter.
+    bool fillsAnyGap_ = true;
     bool resumesAtStamp_ = false;  ///< The next frame follows lost samples, which the read before reported.
 };
 

@@ -32,7 +32,9 @@ int64_t originOf(const AVFormatContext& file) {
     return boundedTime(std::max<int64_t>(file.start_time, 0));
 }
 
-/// Counts from the origin, as the samples' times do: a track that starts late lasts until it ends.
+/// Counts from the origin, as the samples' times do: a track that starts late lasts until it ends. The sound's
+/// decoder fills any wait before it with silence; a picture's wait counts beyond jitter, except in Ogg, whose times
+/// count samples and do not jitter.
 /// @return no more than 0 when it is not known.
 int64_t durationOf(const AVFormatContext& file, const AVStream& stream, int64_t origin) {
     if (stream.duration <= 0) return boundedTime(file.duration);
@@ -40,8 +42,8 @@ int64_t durationOf(const AVFormatContext& file, const AVStream& stream, int64_t 
     // ASF gives every stream the duration of the whole file.
     if (stream.start_time == AV_NOPTS_VALUE || file.iformat == av_find_input_format("asf")) return duration;
     const int64_t wait = toMicroseconds(stream.start_time, stream.time_base) - origin;
-    // Ogg's times count samples, and do not jitter.
-    return wait > (isOgg(file) ? 0 : kLongestJitter) ? boundedTime(wait + duration) : duration;
+    const bool countsAnyWait = isOgg(file) || stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+    return wait > (countsAnyWait ? 0 : kLongestJitter) ? boundedTime(wait + duration) : duration;
 }
 
 int32_t clockwiseRotationOf(const AVStream& stream) {
