@@ -8,9 +8,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <tuple>
-
-#include "blit/machine/helpers.h"
 
 namespace nuvorel::blit {
 namespace {
@@ -100,69 +97,45 @@ void Blitter::filter(const View& from, const View& to) {
                        libyuv::kFilterBox);
 }
 
-bool Blitter::shrinksSlightly(const View& from, const View& to) {
-    const auto slightly = [](int side, int target) { return side > target && side < target * 2; };
-    return slightly(from.width, to.width) && slightly(from.height, to.height);
+/// libyuv blends whole rows many times faster than the samples of a row, so bands of the picture are transposed and
+/// blended as rows once more.
+void Blitter::interpolate(const View& from, const View& to) {
+    constexpr int kBandRows = 64;  // a band stays in the cache
+    const View rows = reduced_.view(from.width, to.height);
+    filter(from, rows);
+    for (int top = 0; top < to.height; top += kBandRows) {
+        const int height = std::min(kBandRows, to.height - top);
+        const View wide = bands_[0].view(height, from.width);
+        const View narrow = bands_[1].view(height, to.width);
+        libyuv::TransposePlane(rows.data + top * rows.stride, rows.stride, wide.data, wide.stride, from.width, height);
+        filter(wide, narrow);
+        libyuv::TransposePlane(narrow.data, narrow.stride, to.data + top * to.stride, to.stride, height, to.width);
+    }
 }
 
-/// libyuv blends whole rows many times faster than the samples of a row, so a plane that shrinks slightly is blended
-/// down its columns here, and bands of it are then transposed and blended as rows once more (interpolateBand).
-/// Anything else is scaled whole. @return the rows that the bands are made of, or none when the plane is done.
-Blitter::View Blitter::beginScale(size_t plane, const View& from, const View& to) {
-    if (shrinksSlightly(from, to)) {
-        const View rows = reduced_[plane].view(from.width, to.height);
-        filter(from, rows);
-        return rows;
-    }
+void Blitter::scale(const View& from, const View& to) {
+    const auto shrinksSlightly = [](int side, int target) { return side > target && side < target * 2; };
+    if (shrinksSlightly(from.width, to.width) && shrinksSlightly(from.height, to.height)) return interpolate(from, to);
+
     // libyuv divides by a box's area through a 16-bit reciprocal, which darkens the picture when the box is large.
     constexpr int kLargestBox = 16;
-    if (from.width <= to.width * kLargestBox && from.height <= to.height * kLargestBox) {
-        filter(from, to);
-        return {};
-    }
-    const View reduced = reduced_[plane].view(std::max(to.width, from.width / kLargestBox),
-                                              std::max(to.height, from.height / kLargestBox));
+    if (from.width <= to.width * kLargestBox && from.height <= to.height * kLargestBox) return filter(from, to);
+    const View reduced =
+        reduced_.view(std::max(to.width, from.width / kLargestBox), std::max(to.height, from.height / kLargestBox));
     filter(from, reduced);
     filter(reduced, to);
-    return {};
 }
 
-void Blitter::interpolateBand(const View& rows, const View& to, int top, int lane) {
-    const int height = std::min(kBandRows, to.height - top);
-    const View wide = bands_[lane][0].view(height, rows.width);
-    const View narrow = bands_[lane][1].view(height, to.width);
-    libyuv::TransposePlane(rows.data + top * rows.stride, rows.stride, wide.data, wide.stride, rows.width, height);
-    filter(wide, narrow);
-    libyuv::TransposePlane(narrow.data, narrow.stride, to.data + top * to.stride, to.stride, height, to.width);
-}
-
-// The planes are begun side by side, and then the bands of all of them are made. No two tasks write the same samples,
-// and each does what it did alone, so the picture is the same as if one thread had made it.
 void Blitter::transform(const Views& from, const Views& to, int degrees) {
-    constexpr int kPlanes = std::tuple_size_v<Views>;
-    Views scaled = to;
-    for (size_t i = 0; i < kPlanes; ++i) {
-        if (isSideways(degrees)) std::swap(scaled[i].width, scaled[i].height);
-        if (degrees != 0) scaled[i] = unturned_[i].view(scaled[i].width, scaled[i].height);
+    for (size_t i = 0; i < from.size(); ++i) {
+        View scaled = to[i];
+        if (isSideways(degrees)) std::swap(scaled.width, scaled.height);
+        if (degrees != 0) scaled = unturned_.view(scaled.width, scaled.height);
+        scale(from[i], scaled);
+        if (degrees == 0) continue;
+        libyuv::RotatePlane(scaled.data, scaled.stride, to[i].data, to[i].stride, scaled.width, scaled.height,
+                            static_cast<libyuv::RotationMode>(degrees));
     }
-    Views rows{};
-    spread(kPlanes, [&](int i, int) { rows[i] = beginScale(i, from[i], scaled[i]); });
-
-    std::array<int, kPlanes + 1> firstBand{};  // of each plane, and the count of all
-    for (size_t i = 0; i < kPlanes; ++i) {
-        const int bands = rows[i].data == nullptr ? 0 : (scaled[i].height + kBandRows - 1) / kBandRows;
-        firstBand[i + 1] = firstBand[i] + bands;
-    }
-    spread(firstBand.back(), [&](int band, int lane) {
-        const auto plane = std::upper_bound(firstBand.begin(), firstBand.end(), band) - firstBand.begin() - 1;
-        interpolateBand(rows[plane], scaled[plane], (band - firstBand[plane]) * kBandRows, lane);
-    });
-
-    if (degrees == 0) return;
-    spread(kPlanes, [&](int i, int) {
-        libyuv::RotatePlane(scaled[i].data, scaled[i].stride, to[i].data, to[i].stride, scaled[i].width,
-                            scaled[i].height, static_cast<libyuv::RotationMode>(degrees));
-    });
 }
 
 void Blitter::run(const Job& job) {

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "blit/core/job.h"
-#include "blit/machine/helpers.h"
 
 namespace nuvorel::blit {
 
 /// The pixel work of every stand-in. Each job goes through three planes of BT.601 studio-range YUV, in working memory
-/// that is kept from one job to the next, and is spread over the helpers. One thread at a time may run jobs.
+/// that is kept from one job to the next.
 class Blitter {
 public:
     /// The job must be feasible.
@@ -37,22 +36,17 @@ private:
     static Views planarViews(std::array<Scratch, 3>& scratch, int width, int height);
     static void filter(const View& from, const View& to);
 
-    static bool shrinksSlightly(const View& from, const View& to);
-
     Frame untile(const Frame& frame);
     Views read(const Frame& frame, const Rect& crop);
-    View beginScale(size_t plane, const View& from, const View& to);
-    void interpolateBand(const View& rows, const View& to, int top, int lane);
+    void interpolate(const View& from, const View& to);
+    void scale(const View& from, const View& to);
     void transform(const Views& from, const Views& to, int degrees);
 
-    static constexpr int kBandRows = 64;  // a band stays in the cache
-
-    // Each plane's, or each lane's of the helpers.
     std::array<Scratch, 2> untiled_;
     std::array<Scratch, 3> source_;
-    std::array<Scratch, 3> reduced_;
-    std::array<std::array<Scratch, 2>, kLanes> bands_;
-    std::array<Scratch, 3> unturned_;
+    Scratch reduced_;
+    std::array<Scratch, 2> bands_;
+    Scratch unturned_;
     std::array<Scratch, 3> target_;
 };
 
