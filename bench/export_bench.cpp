@@ -60,20 +60,22 @@ double execute(benchmark::State& state, const std::string& command) {
     return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
+/// Times our export of `clip` against `peer` on `clock`.
+void compareExports(benchmark::State& state, Clock clock, double target, const std::string& clip,
+                    const std::string& peer) {
+    const std::string ours = ourCommand(clip);
+    compare(
+        state, clock, target, [&] { execute(state, ours); }, [&] { execute(state, peer); });
+}
+
 }  // namespace
 
 NUVOREL_COMPARISON(Export1080pTo720p) {
-    const std::string ours = ourCommand(fullHdClip());
-    const std::string peer = peerCommand();
-    compare(
-        state, Clock::kWall, 0.9, [&] { execute(state, ours); }, [&] { execute(state, peer); });
+    compareExports(state, Clock::kWall, 0.9, fullHdClip(), peerCommand());
 }
 
 NUVOREL_COMPARISON(Export1080pTo720pCpu) {
-    const std::string ours = ourCommand(fullHdClip());
-    const std::string peer = peerCommand();
-    compare(
-        state, Clock::kCpu, 1.05, [&] { execute(state, ours); }, [&] { execute(state, peer); });
+    compareExports(state, Clock::kCpu, 1.05, fullHdClip(), peerCommand());
 }
 
 NUVOREL_COMPARISON(Export1080pTo720pMemory) {
@@ -81,24 +83,17 @@ NUVOREL_COMPARISON(Export1080pTo720pMemory) {
 }
 
 NUVOREL_COMPARISON(Export1080p60To720p30) {
-    const std::string ours = ourCommand(fullHd60Clip());
-    const std::string peer = halvingPeerCommand();
-    compare(
-        state, Clock::kWall, 0.9, [&] { execute(state, ours); }, [&] { execute(state, peer); });
+    compareExports(state, Clock::kWall, 0.9, fullHd60Clip(), halvingPeerCommand());
 }
 
 NUVOREL_COMPARISON(Export1080p60To720p30Cpu) {
-    const std::string ours = ourCommand(fullHd60Clip());
-    const std::string peer = halvingPeerCommand();
-    compare(
-        state, Clock::kCpu, 1.05, [&] { execute(state, ours); }, [&] { execute(state, peer); });
+    compareExports(state, Clock::kCpu, 1.05, fullHd60Clip(), halvingPeerCommand());
 }
 
 NUVOREL_COMPARISON(Export1080p60To720p30Memory) {
     report(state, 1.0, execute(state, ourCommand(fullHd60Clip())), execute(state, halvingPeerCommand()), "MB");
 }
 
-// Here the peer is our own shorter export. The source's index, which the host's extractor holds, grows a little.
 NUVOREL_COMPARISON(ExportMemoryOfTenMinutesToOne) {
     const std::string minute =
         makeMedia("1.mp4", "-f lavfi -i testsrc2=s=640x360:r=30:d=60 -f lavfi -i sine=d=60 -preset ultrafast");

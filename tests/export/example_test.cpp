@@ -173,14 +173,7 @@ TEST(Example, SaysWhichClipsLoseTheirSound) {
 /// A clip whose sound lies past the end of its file, which the probes do not read but the export's decoding does.
 std::string makeClipWithLostSound(const std::string& name) {
     Bytes clip = readFile(makeSmallClip(name, 1));
-    // The sample table of the sound track follows its handler.
-    const std::string_view handler = "soun";
-    const std::string_view chunks = "stco";
-    const auto sound = std::search(clip.begin(), clip.end(), handler.begin(), handler.end());
-    const auto table = std::search(sound, clip.end(), chunks.begin(), chunks.end());
-    EXPECT_NE(table, clip.end());
-    const size_t count = uint32_t{table[8]} << 24 | uint32_t{table[9]} << 16 | uint32_t{table[10]} << 8 | table[11];
-    std::fill_n(table + 12, 4 * count, 0x7f);
+    std::ranges::fill(soundChunkOffsets(clip), 0x7f);
     return scratchFile(name, clip);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,20 @@ inline std::string makeClipWithAnHoursGap(const std::string& name) {
                      "-vf \"setpts='PTS+gte(N\\,5)*3600/TB'\" -fps_mode passthrough -g 10");
 }
 
+/// The chunk offsets of a clip's sound track as they lie in its bytes, 4 each, that a test may damage; none when the
+/// table is not found. The table follows the track's handler.
+inline std::span<uint8_t> soundChunkOffsets(Bytes& bytes) {
+    const std::string_view handler = "soun";
+    const std::string_view chunks = "stco";
+    const auto sound = std::search(bytes.begin(), bytes.end(), handler.begin(), handler.end());
+    const auto table = std::search(sound, bytes.end(), chunks.begin(), chunks.end());
+    EXPECT_NE(table, bytes.end());
+    if (bytes.end() - table < 12) return {};
+    const size_t count = uint32_t{table[8]} << 24 | uint32_t{table[9]} << 16 | uint32_t{table[10]} << 8 | table[11];
+    const auto offsets = static_cast<size_t>(table + 12 - bytes.begin());
+    return std::span(bytes).subspan(offsets, std::min(4 * count, bytes.size() - offsets));
+}
+
 /// A copy of a 3 s clip of a steady tone whose sound from `from` to `to` seconds is noise, or, with `pastTheEnd`, whose
 /// sound chunks of that share of the clip lie past the end of the file by their offsets.
 inline std::string damageSound(const std::string& name, double from, double to, bool pastTheEnd) {
@@ -51,16 +66,11 @@ inline std::string damageSound(const std::string& name, double from, double to, 
     const std::string clip = makeSmallClip("whole-" + name, kLength);
     Bytes bytes = readFile(clip);
     if (pastTheEnd) {
-        // The sample table of the sound track follows its handler.
-        const std::string_view handler = "soun";
-        const std::string_view chunks = "stco";
-        const auto sound = std::search(bytes.begin(), bytes.end(), handler.begin(), handler.end());
-        const auto table = std::search(sound, bytes.end(), chunks.begin(), chunks.end());
-        EXPECT_NE(table, bytes.end());
-        const size_t count = uint32_t{table[8]} << 24 | uint32_t{table[9]} << 16 | uint32_t{table[10]} << 8 | table[11];
+        const std::span<uint8_t> offsets = soundChunkOffsets(bytes);
+        const size_t count = offsets.size() / 4;
         const auto first = static_cast<size_t>(count * std::min(from, kLength) / kLength);
         const auto last = static_cast<size_t>(count * std::min(to, kLength) / kLength);
-        std::fill(table + 12 + 4 * static_cast<ptrdiff_t>(first), table + 12 + 4 * static_cast<ptrdiff_t>(last), 0x7f);
+        std::ranges::fill(offsets.subspan(4 * first, 4 * (last - first)), 0x7f);
         return scratchFile(name, bytes);
     }
     const Bytes noise = randomBytes(bytes.size());
