@@ -35,6 +35,18 @@ void MetaData::clear() {
     while (first_ != nullptr) delete std::exchange(first_, first_->next);
 }
 
+bool MetaData::copyFrom(const MetaData& other) {
+    if (&other == this) return true;
+    clear();
+    for (const Item* item = other.first_; item != nullptr; item = item->next) {
+        if (!setData(item->key, item->type, item->bytes.get(), item->size)) {
+            clear();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MetaData::setData(uint32_t key, uint32_t type, const void* data, size_t size) {
     std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
     if (!bytes) return false;

@@ -1,6 +1,7 @@
 #include "media/extractor/demuxer.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace nuvorel::host {
@@ -20,6 +21,9 @@ bool isPlaceholder(const AVPacket& packet, const AVStream& stream) {
     return stream.codecpar->codec_id == AV_CODEC_ID_MPEG4 && packet.size <= kLargestPlaceholder;
 }
 
+/// A description made of more separate stretches than this is not worth keeping.
+constexpr size_t kMostStretchesNoted = 4096;
+
 int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
     return AVERROR(EPERM);
 }
@@ -33,6 +37,7 @@ void Demuxer::IoFreer::operator()(AVIOContext* io) const {
 
 std::unique_ptr<Demuxer> Demuxer::open(const sp<DataSource>& source, Purpose purpose) {
     std::unique_ptr<Demuxer> demuxer(new Demuxer(source));
+    demuxer->noting_ = purpose == Purpose::kDescribe;
     if (!demuxer->openContainer()) return nullptr;
     if (purpose == Purpose::kRead && demuxer->listsEverySample()) return demuxer;
     return demuxer->findStreamInfo() ? std::move(demuxer) : nullptr;
@@ -160,6 +165,30 @@ size_t Demuxer::samplesListed() const {
     return samples;
 }
 
+std::optional<BytesRead> Demuxer::takeBytesRead() {
+    const bool complete = noting_ && !notesLost_;
+    noting_ = false;
+    BytesRead read = std::exchange(bytesRead_, {});
+    read.digest = digest_.value();
+    if (!complete) return std::nullopt;
+    return read;
+}
+
+void Demuxer::noteRead(int64_t offset, std::span<const uint8_t> bytes) {
+    std::vector<ByteRange>& stretches = bytesRead_.stretches;
+    const auto size = static_cast<int64_t>(bytes.size());
+    if (!stretches.empty() && stretches.back().offset + stretches.back().size == offset) {
+        stretches.back().size += size;
+    } else if (stretches.size() < kMostStretchesNoted) {
+        stretches.push_back({offset, size});
+        digest_.startStretch(offset);
+    } else {
+        notesLost_ = true;
+        return;
+    }
+    digest_.add(bytes);
+}
+
 bool Demuxer::isOgg() const {
     return context_->iformat == av_find_input_format("ogg");
 }
@@ -175,6 +204,10 @@ int Demuxer::readBytes(void* opaque, uint8_t* data, int size) {
     const int64_t count = self.source_->readAt(self.position_, data, size);
     self.ioFailed_ = count < 0;
     self.readPastEnd_ = self.readPastEnd_ || count == 0;
+    if (self.noting_) {
+        if (count > 0) self.noteRead(self.position_, {data, static_cast<size_t>(count)});
+        self.notesLost_ = self.notesLost_ || self.ioFailed_;
+    }
     if (count <= 0) return self.ioFailed_ ? AVERROR(EIO) : AVERROR_EOF;
     self.position_ += count;
     return static_cast<int>(count);

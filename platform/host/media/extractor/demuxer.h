@@ -1,9 +1,25 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
+#include "media/extractor/byte_digest.h"
 #include "media/libav.h"
 #include "nuvorel/platform/media/DataSource.h"
 
 namespace nuvorel::host {
+
+/// A stretch of a file's bytes.
+struct ByteRange {
+    int64_t offset;
+    int64_t size;
+};
+
+/// The stretches that were read, in the order read, and the digest of their bytes as they were read.
+struct BytesRead {
+    std::vector<ByteRange> stretches;
+    uint64_t digest;
+};
 
 /// libavformat on a data source, with a position of its own. It opens nothing else, whatever the content refers to.
 class Demuxer {
@@ -41,6 +57,11 @@ public:
     /// sample that it could not read; else 0.
     size_t samplesListed() const;
 
+    /// A demuxer opened to describe notes what it reads of the file, until this is called.
+    /// @return what it read; nothing when a read failed, when the demuxer was opened only to read, or when the
+    /// stretches were too many to keep.
+    std::optional<BytesRead> takeBytesRead();
+
 private:
     struct IoFreer {
         void operator()(AVIOContext* io) const;
@@ -55,6 +76,7 @@ private:
     /// @return whether the packet that was last read for lay at or past the end of the file.
     bool wentPastTheEnd() const;
     bool listsEverySample() const;
+    void noteRead(int64_t offset, std::span<const uint8_t> bytes);
     static int readBytes(void* opaque, uint8_t* data, int size);
     static int64_t seekBytes(void* opaque, int64_t offset, int whence);
 
@@ -67,6 +89,10 @@ private:
     Packet peeked_;
     int selected_ = -1;
     bool untouched_ = true;
+    bool noting_ = false;
+    bool notesLost_ = false;  ///< Too many stretches were read, or a read failed, while noting.
+    BytesRead bytesRead_{};
+    ByteDigest digest_;
 };
 
 }  // namespace nuvorel::host

@@ -1,20 +1,28 @@
 #include <vector>
 
 #include "media/decoders/audio_decoder.h"
+#include "media/extractor/description_cache.h"
 #include "media/extractor/track_format.h"
 #include "nuvorel/host/media.h"
 
 namespace nuvorel::host {
 namespace {
 
+Description describe(Demuxer& demuxer) {
+    Description description;
+    for (const AVStream* stream : demuxer.streams()) {
+        if (isTrack(demuxer.context(), *stream)) description.tracks.push_back(describeTrack(demuxer.context(), *stream));
+    }
+    description.encrypted = isEncrypted(demuxer);
+    return description;
+}
+
 class Extractor final : public MediaExtractor {
 public:
-    Extractor(sp<DataSource> file, std::unique_ptr<Demuxer> demuxer)
-        : file_(std::move(file)), unused_(std::move(demuxer)) {
-        for (const AVStream* stream : unused_->streams()) {
-            if (isTrack(unused_->context(), *stream)) tracks_.push_back(describeTrack(unused_->context(), *stream));
-        }
-        if (isEncrypted(*unused_)) metaData_->setInt32(kKeyIsDRM, 1);
+    /// `demuxer`, when there is one, made the description; the first source takes it over.
+    Extractor(sp<DataSource> file, Description description, std::unique_ptr<Demuxer> demuxer)
+        : file_(std::move(file)), unused_(std::move(demuxer)), tracks_(std::move(description.tracks)) {
+        if (description.encrypted) metaData_->setInt32(kKeyIsDRM, 1);
     }
 
     size_t countTracks() override { return tracks_.size(); }
@@ -36,7 +44,7 @@ public:
 
 private:
     sp<DataSource> file_;
-    std::unique_ptr<Demuxer> unused_;  ///< The one that described the file; the first source takes it over.
+    std::unique_ptr<Demuxer> unused_;
     std::vector<Track> tracks_;
     sp<MetaData> metaData_ = new MetaData;
 };
@@ -45,8 +53,14 @@ private:
 
 sp<MediaExtractor> makeExtractor(const sp<DataSource>& source) {
     silenceLibav();
+    if (std::optional<Description> known = findDescription(*source)) {
+        return new Extractor(source, std::move(*known), nullptr);
+    }
     auto demuxer = Demuxer::open(source, Demuxer::Purpose::kDescribe);
-    return demuxer ? new Extractor(source, std::move(demuxer)) : nullptr;
+    if (!demuxer) return nullptr;
+    Description description = describe(*demuxer);
+    if (std::optional<BytesRead> read = demuxer->takeBytesRead()) keepDescription(*source, description, std::move(*read));
+    return new Extractor(source, std::move(description), std::move(demuxer));
 }
 
 }  // namespace nuvorel::host

@@ -94,6 +94,10 @@ public:
 
     void clear();
 
+    /// Replaces what this holds with a copy of what `other` holds. @return false when memory is exhausted, which leaves
+    /// this empty.
+    bool copyFrom(const MetaData& other);
+
 private:
     struct Item;
 
