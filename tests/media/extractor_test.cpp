@@ -114,6 +114,44 @@ TEST(Extractor, RefusesAnMp4TrackWhoseMediaHeaderGivesATimeScaleOf0) {
         std::fill_n(damaged.begin() + (at - clip.begin()) + 16, 4, 0);
         EXPECT_THAT(mimeTypesOf(scratchFile("damaged.mp4", damaged)), ElementsAre(left));
     }
+    // Written over at once with bytes of the same length, the file is described as it is now.
+    EXPECT_THAT(mimeTypesOf(scratchFile("damaged.mp4", clip)),
+                ElementsAre(MEDIA_MIMETYPE_VIDEO_AVC, MEDIA_MIMETYPE_AUDIO_AAC));
+}
+
+/// The values that the extractor gives a track, but for its codec's own fields.
+std::string describedAs(const MetaData& format) {
+    std::string values = format.cStringOr(kKeyMIMEType, "?");
+    values += " " + std::to_string(format.int64Or(kKeyDuration, -1));
+    for (const uint32_t key :
+         {kKeyWidth, kKeyHeight, kKeyRotation, kKeyFrameRate, kKeySampleRate, kKeyChannelCount, kKeyAudioPCMFormat}) {
+        values += " " + std::to_string(format.int32Or(key, -1));
+    }
+    return values;
+}
+
+TEST(Extractor, DescribesAFileOpenedAgainAsBeforeWithFormatsOfItsOwn) {
+    for (const char* name : {"again.mp4", "again.mkv"}) {
+        const std::string path = makeMedia(name, kVideo + kAudio + "-t 1 -bf 2");
+        const sp<MediaExtractor> first = openExtractor(path);
+        const sp<MediaExtractor> again = openExtractor(path);
+        ASSERT_EQ(again->countTracks(), first->countTracks()) << name;
+        for (size_t i = 0; i < first->countTracks(); ++i) {
+            EXPECT_EQ(describedAs(*again->getTrackMetaData(i)), describedAs(*first->getTrackMetaData(i))) << name;
+            // The codec's fields and its configuration come along: the decoded frames are the same.
+            const auto decoded = [&](MediaExtractor& extractor) {
+                const sp<MediaSource> source = makeCodec(extractor.getTrack(i));
+                if (!source || source->start() != OK) return std::vector<Read>{};
+                return readAll(*source);
+            };
+            const std::vector<Read> frames = decoded(*first);
+            EXPECT_FALSE(frames.empty()) << name << " " << i;
+            EXPECT_EQ(decoded(*again), frames) << name << " " << i;
+        }
+        again->getTrackMetaData(0)->setInt32(kKeyWidth, 2);
+        EXPECT_EQ(openExtractor(path)->getTrackMetaData(0)->int32Or(kKeyWidth, 0), 64) << name;
+        EXPECT_EQ(first->getTrackMetaData(0)->int32Or(kKeyWidth, 0), 64) << name;
+    }
 }
 
 TEST(Extractor, TellsAFailedReadOnceAndIsRevivedByASeek) {

@@ -11,7 +11,8 @@ namespace {
 Description describe(Demuxer& demuxer) {
     Description description;
     for (const AVStream* stream : demuxer.streams()) {
-        if (isTrack(demuxer.context(), *stream)) description.tracks.push_back(describeTrack(demuxer.context(), *stream));
+        if (isTrack(demuxer.context(), *stream))
+            description.tracks.push_back(describeTrack(demuxer.context(), *stream));
     }
     description.encrypted = isEncrypted(demuxer);
     return description;
@@ -59,7 +60,8 @@ sp<MediaExtractor> makeExtractor(const sp<DataSource>& source) {
     auto demuxer = Demuxer::open(source, Demuxer::Purpose::kDescribe);
     if (!demuxer) return nullptr;
     Description description = describe(*demuxer);
-    if (std::optional<BytesRead> read = demuxer->takeBytesRead()) keepDescription(*source, description, std::move(*read));
+    if (std::optional<BytesRead> read = demuxer->takeBytesRead())
+        keepDescription(*source, description, std::move(*read));
     return new Extractor(source, std::move(description), std::move(demuxer));
 }
 
