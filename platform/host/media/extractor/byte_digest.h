@@ -21,7 +21,7 @@ public:
         for (; at + sizeof(uint64_t) <= bytes.size(); at += sizeof(uint64_t)) {
             uint64_t word = 0;
             for (size_t i = 0; i < sizeof word; ++i) word |= uint64_t{bytes[at + i]} << (8 * i);
-            mix(word ^ kWholeWord);
+            mix(word);
         }
         for (; at < bytes.size(); ++at) addByte(bytes[at]);
     }
@@ -33,8 +33,6 @@ public:
     }
 
 private:
-    static constexpr uint64_t kWholeWord = uint64_t{sizeof(uint64_t)} << 60;
-
     void addByte(uint8_t byte) {
         pending_ |= uint64_t{byte} << (8 * pendingBytes_);
         if (++pendingBytes_ == sizeof pending_) flush();
@@ -45,10 +43,10 @@ private:
         state_ ^= state_ >> 29;
     }
 
-    /// A word cut short also counts its length, so that a stretch ending in zeros differs from a shorter one.
+    /// A word cut short is filled with zeros: digests are compared only of the same stretches.
     void flush() {
         if (pendingBytes_ == 0) return;
-        mix(pending_ ^ (uint64_t{pendingBytes_} << 60));
+        mix(pending_);
         pending_ = 0;
         pendingBytes_ = 0;
     }

@@ -11,8 +11,9 @@ namespace {
 Description describe(Demuxer& demuxer) {
     Description description;
     for (const AVStream* stream : demuxer.streams()) {
-        if (isTrack(demuxer.context(), *stream))
+        if (isTrack(demuxer.context(), *stream)) {
             description.tracks.push_back(describeTrack(demuxer.context(), *stream));
+        }
     }
     description.encrypted = isEncrypted(demuxer);
     return description;
@@ -60,8 +61,9 @@ sp<MediaExtractor> makeExtractor(const sp<DataSource>& source) {
     auto demuxer = Demuxer::open(source, Demuxer::Purpose::kDescribe);
     if (!demuxer) return nullptr;
     Description description = describe(*demuxer);
-    if (std::optional<BytesRead> read = demuxer->takeBytesRead())
+    if (std::optional<BytesRead> read = demuxer->takeBytesRead()) {
         keepDescription(*source, description, std::move(*read));
+    }
     return new Extractor(source, std::move(description), std::move(demuxer));
 }
 
