@@ -60,8 +60,9 @@ std::vector<Eyes> PlatformFinder::faces(std::span<const uint8_t> picture, uint32
         EXPECT_EQ(btk_FaceFinder_getDCR(finder_, carrier_), BTK_DONE);
         btk_DCR_getNode(carrier_, 0, &left);
         btk_DCR_getNode(carrier_, 1, &right);
-        if (btk_DCR_confidence(carrier_) * 0x1p-24 <= kLeastConfidence) continue;
-        faces.push_back({left.x * 0x1p-16, left.y * 0x1p-16, right.x * 0x1p-16, right.y * 0x1p-16});
+        const double confidence = btk_DCR_confidence(carrier_) * 0x1p-24;
+        if (confidence <= kLeastConfidence) continue;
+        faces.push_back({left.x * 0x1p-16, left.y * 0x1p-16, right.x * 0x1p-16, right.y * 0x1p-16, confidence});
     }
     return faces;
 }

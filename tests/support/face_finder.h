@@ -18,6 +18,7 @@ struct Eyes {
     double leftY;
     double rightX;
     double rightY;
+    double confidence;  ///< as the finder gives it, 0 to 1
 
     double middleX() const { return (leftX + rightX) / 2; }
     double middleY() const { return (leftY + rightY) / 2; }
