@@ -24,6 +24,6 @@ if(NUVOREL_HOST_BACKENDS)
     target_link_libraries(nuvorel_face_detector_libraries INTERFACE ${OPENCV_DNN_LIBRARY} ${OPENCV_OBJDETECT_LIBRARY}
         ${OPENCV_CORE_LIBRARY} PkgConfig::FFmpeg)
     # The trained frontal-face cascade that opencv-data installs.
-    find_file(OPENCV_FACE_CASCADE haarcascade_frontalface_alt2.xml PATHS /usr/share/opencv4/haarcascades
+    find_file(OPENCV_FRONTAL_FACE_CASCADE haarcascade_frontalface_default.xml PATHS /usr/share/opencv4/haarcascades
         NO_DEFAULT_PATH)
 endif()

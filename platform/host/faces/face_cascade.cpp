@@ -41,7 +41,8 @@ std::optional<FaceCascade> FaceCascade::load(const std::string& path, std::strin
     return FaceCascade(std::move(classifier));
 }
 
-bool FaceCascade::findsAny(const GreyImage& picture, int smallest, const std::function<bool(const Window&)>& wanted) {
+bool FaceCascade::findsAtLeast(const GreyImage& picture, int smallest, int windows,
+                               const std::function<bool(const Window&)>& wanted) {
     // OpenCV reads the pixels in place and writes none.
     const cv::Mat image(picture.height, picture.width, CV_8UC1, const_cast<uint8_t*>(picture.pixels.data()));
     // The sizes of window that a search of every scale looks at, as OpenCV makes them.
@@ -54,12 +55,13 @@ bool FaceCascade::findsAny(const GreyImage& picture, int smallest, const std::fu
         if (size.width >= smallest) sizes.push_back(size);
     }
     std::vector<cv::Rect>& found = classifier_->found;
+    int passed = 0;
     for (auto size = sizes.rbegin(); size != sizes.rend(); ++size) {
         // No neighbours asked for: every window that passes, ungrouped, and no histogram equalisation or other change
         // of the picture.
         classifier_->cascade.detectMultiScale(image, found, kScaleStep, 0, 0, *size, *size);
         for (const cv::Rect& window : found) {
-            if (wanted({window.x, window.y, window.width})) return true;
+            if (wanted({window.x, window.y, window.width}) && ++passed >= windows) return true;
         }
     }
     return false;

@@ -29,10 +29,12 @@ public:
     FaceCascade& operator=(FaceCascade&&) noexcept;
     ~FaceCascade();
 
-    /// @return whether the whole cascade passes in a window at least `smallest` pixels wide, of any scale that fits the
-    /// picture, for which `wanted` holds. It answers as a search of every window would, at the cost of the scales down
-    /// to the first such window: the largest first, where there are fewest windows to look at.
-    bool findsAny(const GreyImage& picture, int smallest, const std::function<bool(const Window&)>& wanted);
+    /// @return whether the whole cascade passes in at least `windows` windows at least `smallest` pixels wide, of any
+    /// scales that fit the picture, for which `wanted` holds. It answers as a search of every window would, at the cost
+    /// of the scales down to the one where the last of those windows is found: the largest first, where there are
+    /// fewest windows to look at.
+    bool findsAtLeast(const GreyImage& picture, int smallest, int windows,
+                      const std::function<bool(const Window&)>& wanted);
 
 private:
     struct Classifier;  // keeps OpenCV's headers to one file

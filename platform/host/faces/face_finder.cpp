@@ -47,7 +47,7 @@ constexpr uint32_t kLargestSide = INT16_MAX;
 constexpr const char* kNetwork = "/faces/face_detection_back_256x256.onnx";
 constexpr size_t kDigestLength = 64;
 /// The cascade that gives a second opinion, beside the network; the build knows its digest.
-constexpr const char* kCascade = "/faces/haarcascade_frontalface_alt2.xml";
+constexpr const char* kCascade = "/faces/haarcascade_frontalface_default.xml";
 #ifndef NUVOREL_FACE_CASCADE_SHA256
 #define NUVOREL_FACE_CASCADE_SHA256 ""
 #endif
