@@ -55,12 +55,12 @@ constexpr int kCascadeChecks = 1;
 /// the eyes lie 24 pixels apart, with windows from this many eye distances wide to the whole square. It finds the face
 /// where this many windows pass whose middles lie within these many eye distances of the middle of the eyes, across and
 /// up or down.
-/// - OpenCV's frontal-face cascades of Haar features and of local binary patterns, alone, both or either, on squares
-///   3.2 and 4 eye distances wide at 64 and 96 pixels, asking for one to three windows: many kept the most faces on
-///   the tuning half while they counted no picture without a person there. Of those, this one finds a face in the
-///   fewest of the network's anchors there that lie on no person (none of 393 at 0.3 or more; the cascade that stood
-///   before, 4), and as many faces as any.
-/// - Windows smaller than this changed nothing there, and they take most of the search around a face.
+/// - Tried on the tuning half: OpenCV's frontal-face cascades of Haar features and of local binary patterns, alone,
+///   both or either, on squares 3.2 to 4.4 eye distances wide at 64 to 96 pixels, asking for one to four windows.
+///   Many meet the aims there with no picture without a person counting. Of those, this one finds a face in the fewest
+///   of the network's anchors there that lie on no person (none of 393 at 0.3 or more, where the cascade that stood
+///   before found 4), and keeps as many faces as any.
+/// - The smallest window is the one set for the cascade that stood before.
 /// - Across, a window off the eyes took a lion for a face. Up and down, a limit changed nothing on the tuning half; it
 ///   was set after the check half had counted a drawn penguin, one of whose three windows lay further off.
 constexpr double kCascadeNeighbourhood = 4;
