@@ -34,7 +34,7 @@ std::optional<FaceCascade> FaceCascade::load(const std::string&, std::string_vie
     return std::nullopt;
 }
 
-bool FaceCascade::findsAny(const GreyImage&, int, const std::function<bool(const Window&)>&) {
+bool FaceCascade::findsAtLeast(const GreyImage&, int, int, const std::function<bool(const Window&)>&) {
     return false;
 }
 
