@@ -1,6 +1,8 @@
 #include "export/transcode_framework/video_pass.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "export/encoder_thread.h"
 #include "export/output.h"
@@ -73,6 +75,7 @@ uint32_t VideoPass::pollEvents() {
         describeSource();  // the file may have been replaced meanwhile
         seekTime_ = reopenAt;
         catchingUp_ = true;
+        refilling_ = unconverted_ != nullptr;  // the newest frame comes first again
     }
     return encoderThreadResult();
 }
@@ -103,10 +106,8 @@ uint32_t VideoPass::passSceneFrame() {
     const auto size = static_cast<uint32_t>(outputFrameBytes());
     const uint32_t time = scene_->nextTime();
     if (!acceptTime(time, size)) return kSuccess;
-    return place(time, [&](char* picture) {
-        wy_memcpy(picture, scene_->frameAt(time), static_cast<int32_t>(size));
-        return true;
-    });
+    if (char* const picture = place(time)) wy_memcpy(picture, scene_->frameAt(time), static_cast<int32_t>(size));
+    return kSuccess;
 }
 
 uint32_t VideoPass::passClipFrame() {
@@ -120,6 +121,7 @@ uint32_t VideoPass::passClipFrame() {
         catchingUp_ = true;
         return kSuccess;
     }
+    if (!refillLeftPicture(decoded, result)) return kEncodeFailed;
     if (result != kSuccess) {
         ended_ = true;
         if (result != kEndOfStream) {
@@ -133,12 +135,46 @@ uint32_t VideoPass::passClipFrame() {
         lookBack(decoded.time());
         return kSuccess;
     }
-    // The encoder's queue may keep us waiting, so the frame goes back as soon as it is converted.
-    return place(decoded.time(), [&](char* picture) {
-        const bool converted = decoded.size() != 0 && convert(decoded.data(), picture);
-        decoded.release();
-        return converted;
-    });
+    char* const picture = place(decoded.time());
+    if (picture == nullptr) return kSuccess;
+    if (picture == unconverted_) unconverted_ = nullptr;  // the frame that it was left for has come
+    if (decoded.size() != 0 && isReplacedUnseen(decoded.time(), picture)) {
+        unconverted_ = picture;
+        return kSuccess;
+    }
+    // The frame goes back to the track as this call returns, before the encoder's queue can keep us waiting.
+    return convert(decoded, picture) ? kSuccess : kEncodeFailed;
+}
+
+/// @return whether the next frame that the track lends takes the place of the frame of `ownTime`, just placed in
+/// `picture`, before that one is shown, so that converting it would be work thrown away. The next frame's place is
+/// asked of the bookkeeping as it will be when the pass takes that frame: after the hold that this one may have begun.
+/// Between the two nothing else changes it: the next frame has been read already, and only a pause, which closes the
+/// track, makes the frames come again; then this one is converted when it comes first.
+bool VideoPass::isReplacedUnseen(uint32_t ownTime, const char* picture) {
+    if (nextFrame_ == nullptr) return false;
+    const std::optional<uint32_t> next = nextFrame_->nextFrameTime();
+    // The pass takes only a frame later than the newest.
+    if (!next || *next <= ownTime) return false;
+    const Placement placement = placementOf(*next, partsAfterTheHold());
+    return placement.target != nullptr && placement.target->picture.data() == picture;
+}
+
+/// After a pause the newest frame comes first again: its picture, if it was left for the next frame, is made now.
+/// @return false when the conversion failed.
+bool VideoPass::refillLeftPicture(const LentFrame& decoded, uint32_t result) {
+    if (!std::exchange(refilling_, false)) return true;
+    char* const picture = std::exchange(unconverted_, nullptr);
+    if (result == kSuccess) return convert(decoded, picture);
+    // The file has changed during the pause and ends sooner: the frame before the one left goes on in its place.
+    const Frame& before = picture == waiting_.picture.data() ? candidate_ : held_;
+    if (before.picture.data() != picture) std::memcpy(picture, before.picture.data(), outputFrameBytes());
+    return true;
+}
+
+/// As queueSample leaves them after the hold's last sample.
+VideoPass::Parts VideoPass::partsAfterTheHold() {
+    return samplesLeft_ != 0 ? Parts{&candidate_, &waiting_, &held_} : parts();
 }
 
 bool VideoPass::acceptTime(uint32_t time, uint32_t size) {
@@ -184,45 +220,77 @@ void VideoPass::lookBack(uint32_t ownTime) {
     track_.setSeekMode(SEEK_PREVIOUS_SYNC, item_.Start_time);
 }
 
-/// Gives the frame of `ownTime` its place: the item's first is held at once, also when it lies past the window's end;
-/// a later one waits as the candidate for the output frame that it is due at, until a later frame shows whether it is
-/// the latest for that one. `fill(picture)` converts it into a buffer. @return 1; 19 the conversion failed.
-template <class Fill>
-uint32_t VideoPass::place(uint32_t ownTime, Fill fill) {
+/// @return where a frame of `ownTime`, later than the newest, goes when `parts` stand as they do: the item's first
+/// is held at once, also when it lies past the window's end; a later one waits as the candidate for the output frame
+/// that it is due at, until a later frame shows whether it is the latest for that one. Nothing changes here, so that
+/// the pass can ask it of a frame to come.
+VideoPass::Placement VideoPass::placementOf(uint32_t ownTime, const Parts& parts) const {
+    Placement placement;
+    const Frame& held = *parts.held;
+    const Frame& candidate = *parts.candidate;
     if (lookingBack()) {
         // Each frame before the first from the seek is, for now, the latest on screen at the item's start.
-        if (ownTime < *backUntil_) return hold(ownTime, fill);
-        backUntil_.reset();
+        if (ownTime < *backUntil_) {
+            placement.target = parts.held;
+            return placement;
+        }
+        placement.endsLookBack = true;
     }
     // Without one on screen at the item's start, as when the clip starts later, its first frame is shown from there.
-    if (!held_.present) return hold(ownTime, fill);
+    if (!held.present) {
+        placement.target = parts.held;
+        return placement;
+    }
 
     const uint32_t start = std::max(ownTime, item_.Start_time) - item_.Start_time;
     uint32_t slot = dueSlot(start);
     // Times cut to whole milliseconds can put three frames of a source at twice the output's rate into one output
     // frame, and leave out the two before the last. Frames an output frame apart never share one.
-    const Frame& latest = candidate_.present ? candidate_ : held_;
+    const Frame& latest = candidate.present ? candidate : held;
     if (latest.present && slot == latest.slot && (uint64_t{ownTime - latest.firstTime} + 1) * rate_ >= kSecond) ++slot;
     // A frame that begins after the last output frame's time, half a frame or more before the window's end, is shown
     // there rather than the frame before it again. When another frame begins that output frame, that one begins the
     // one before if it can.
-    if (slot >= slots_ && beginsInTime(start) && (latest.slot + 1 < slots_ || makeRoomAtTheEnd())) slot = slots_ - 1;
-    if (slot >= slots_) {
-        ended_ = true;  // no output frame is left that it could begin
-        return kSuccess;
+    if (slot >= slots_ && beginsInTime(start)) {
+        placement.movesCandidate = latest.slot + 1 >= slots_ && hasRoomAtTheEnd(held, candidate);
+        if (latest.slot + 1 < slots_ || placement.movesCandidate) slot = slots_ - 1;
     }
-    if (slot <= held_.slot) return kSuccess;  // it would begin the item's first output frame, which the first begins
+    if (slot >= slots_) {
+        placement.ends = true;  // no output frame is left that it could begin
+        return placement;
+    }
+    if (slot <= held.slot) return placement;  // it would begin the item's first output frame, which the first begins
 
-    Frame* target = candidate_.present && slot != candidate_.slot ? &waiting_ : &candidate_;
-    if (!fill(target->picture.data())) return kEncodeFailed;
-    if (!target->present || target->slot != slot) target->firstTime = ownTime;
+    const uint32_t candidateSlot = placement.movesCandidate ? candidate.slot - 1 : candidate.slot;
+    placement.target = candidate.present && slot != candidateSlot ? parts.waiting : parts.candidate;
+    placement.start = start;
+    placement.slot = slot;
+    return placement;
+}
+
+/// Gives the frame of `ownTime` its place. @return the picture to fill with it; null when it is left out.
+char* VideoPass::place(uint32_t ownTime) {
+    const Placement placement = placementOf(ownTime, parts());
+    if (placement.endsLookBack) backUntil_.reset();
+    if (placement.movesCandidate) --candidate_.slot;
+    if (placement.ends) ended_ = true;
+    Frame* const target = placement.target;
+    if (target == nullptr) return nullptr;
+
+    if (target == &held_) {
+        // The item's first: it begins the item's first output frame, at the item's place.
+        held_.ownTime = held_.firstTime = ownTime;
+        held_.start = held_.slot = 0;
+    } else {
+        if (!target->present || target->slot != placement.slot) target->firstTime = ownTime;
+        target->ownTime = ownTime;
+        target->start = placement.start;
+        target->slot = placement.slot;
+    }
     target->present = true;
-    target->ownTime = ownTime;
-    target->start = start;
-    target->slot = slot;
     // The candidate is the latest frame for its output frame: the held one lasts until it begins.
     if (target == &waiting_) beginHold(candidate_.start, candidate_.slot);
-    return kSuccess;
+    return target->picture.data();
 }
 
 /// @return whether a frame that begins at `start` is shown for at least half an output frame before the window ends.
@@ -230,25 +298,15 @@ bool VideoPass::beginsInTime(uint32_t start) const {
     return start < window() && 2 * uint64_t{window() - start} * rate_ >= kSecond;
 }
 
-/// Moves the candidate for the last output frame to the one before, when no other frame begins that one: it is shown
-/// from its own time all the same, and the held frame a frame less. @return whether it moved.
-bool VideoPass::makeRoomAtTheEnd() {
-    if (!candidate_.present || candidate_.slot + 1 != slots_ || candidate_.slot <= held_.slot + 1) return false;
-    --candidate_.slot;
-    return true;
+/// @return whether the candidate for the last output frame can move to the one before, when no other frame begins
+/// that one: it is shown from its own time all the same, and the held frame a frame less.
+bool VideoPass::hasRoomAtTheEnd(const Frame& held, const Frame& candidate) const {
+    return candidate.present && candidate.slot + 1 == slots_ && candidate.slot > held.slot + 1;
 }
 
-/// Makes the frame of `ownTime` the item's first: it begins the item's first output frame, at the item's place.
-template <class Fill>
-uint32_t VideoPass::hold(uint32_t ownTime, Fill fill) {
-    if (!fill(held_.picture.data())) return kEncodeFailed;
-    held_.present = true;
-    held_.ownTime = held_.firstTime = ownTime;
-    held_.start = held_.slot = 0;
-    return kSuccess;
-}
-
-bool VideoPass::convert(uint8_t* decoded, char* picture) {
+bool VideoPass::convert(const LentFrame& lent, char* picture) {
+    if (lent.size() == 0) return false;
+    uint8_t* const decoded = lent.data();
     const VT_out_file_properties& output = VtOutFileProperties;
     HwPPHandle surface = nullptr;
     track_.getHwPPHandle(&surface);

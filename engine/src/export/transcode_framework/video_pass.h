@@ -6,10 +6,14 @@
 #include "export/transcode_framework/sound_scene.h"
 #include "nuvorel/KrMediaInfo.h"
 #include "nuvorel/export_properties.h"
+#include "nuvorel/iKrTrack.h"
 #include "nuvorel/storyboard.h"
 #include "services/heap.h"
+#include "tracks/next_frame.h"
 
 namespace nuvorel {
+
+class LentFrame;
 
 /// Takes one item's frames from the context's element track, which is open and has a seek to the item's start armed,
 /// and queues them to the encoder, as NV12 at the output size and stamped with their place on the time line.
@@ -23,13 +27,17 @@ namespace nuvorel {
 /// just after an output frame's time still comes with it. Frames that would begin the same output frame before that
 /// one are left out, which happens only where the source is faster than the output; a frame that lasts over several
 /// output frames is held over them, and one that begins in the last output frame's time is shown there. A sample is
-/// shown from the stamp before it to its own, so a frame waits until the next one is known.
+/// shown from the stamp before it to its own, so a frame waits until the next one is known. A frame that the next one
+/// replaces before it is shown is not converted, where the track can tell when the next one begins.
 ///
 /// Each call of the loop does one output frame's work, and the events are polled before each, holding included.
 class VideoPass {
 public:
     VideoPass(const sElement& item, WY_ContextInfo& context)
-        : item_(item), context_(context), track_(*context.elementTrack) {}
+        : item_(item),
+          context_(context),
+          track_(*context.elementTrack),
+          nextFrame_(dynamic_cast<NextFrameTime*>(&track_)) {}
 
     /// @return 1, also when the decoder gave up; 3 or 17 out of memory; 19; 21; 28; 44 not reopened after a pause.
     uint32_t run(VT_file_properties& request);
@@ -49,6 +57,23 @@ private:
         uint32_t firstTime = 0;  // of the first frame that came for that output frame
     };
 
+    /// The frames by what they stand for, now or once the hold being queued has ended.
+    struct Parts {
+        Frame* held;
+        Frame* candidate;
+        Frame* waiting;
+    };
+
+    /// Where a frame of some time goes, and what its coming changes besides.
+    struct Placement {
+        Frame* target = nullptr;  // null when the frame is left out
+        uint32_t start = 0;
+        uint32_t slot = 0;
+        bool endsLookBack = false;
+        bool movesCandidate = false;  // to the output frame before, to make room at the end
+        bool ends = false;            // no output frame is left that a later frame could begin
+    };
+
     uint32_t prepare(VT_file_properties& request);
     void describeSource();
     uint32_t pollEvents();
@@ -60,13 +85,15 @@ private:
     bool startsAfterFirstOutputFrame(uint32_t ownTime) const;
     void lookBack(uint32_t ownTime);
     bool lookingBack() const { return backUntil_.has_value(); }
-    template <class Fill>
-    uint32_t place(uint32_t ownTime, Fill fill);
+    Parts parts() { return {&held_, &candidate_, &waiting_}; }
+    Parts partsAfterTheHold();
+    Placement placementOf(uint32_t ownTime, const Parts& parts) const;
+    char* place(uint32_t ownTime);
     bool beginsInTime(uint32_t start) const;
-    bool makeRoomAtTheEnd();
-    template <class Fill>
-    uint32_t hold(uint32_t ownTime, Fill fill);
-    bool convert(uint8_t* decoded, char* picture);
+    bool hasRoomAtTheEnd(const Frame& held, const Frame& candidate) const;
+    bool isReplacedUnseen(uint32_t ownTime, const char* picture);
+    bool refillLeftPicture(const LentFrame& decoded, uint32_t result);
+    bool convert(const LentFrame& decoded, char* picture);
     void beginHold(uint32_t end, uint32_t endSlot);
     uint32_t queueSample();
     uint32_t encode(uint32_t stamp);
@@ -78,6 +105,7 @@ private:
     const sElement& item_;
     WY_ContextInfo& context_;
     iKrTrack& track_;
+    NextFrameTime* const nextFrame_;  // null where the track cannot tell
     std::optional<SoundScene> scene_;
     KrVideoMediaInfo source_{};
     bool isVideo_ = false;  // a still's track has no video info
@@ -102,6 +130,8 @@ private:
     std::optional<uint32_t> backUntil_;                // the first frame from the seek, while those before it come
     bool ended_ = item_.Start_time >= item_.End_time;  // no further frame is to be taken
     bool brokeOff_ = false;                            // before the item's end
+    char* unconverted_ = nullptr;                      // the newest frame's picture, left for the next frame
+    bool refilling_ = false;                           // that picture, when the newest frame comes again
     bool finished_ = false;                            // and all is queued
 };
 

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "nuvorel/hw_post_processing.h"
 #include "services/heap.h"
 #include "tracks/StreamTrack.h"
+#include "tracks/next_frame.h"
 
 namespace nuvorel {
 
 /// The first video stream of a file.
-class KrVideoTrack final : public StreamTrack {
+class KrVideoTrack final : public StreamTrack, public NextFrameTime {
 public:
     KrVideoTrack();
     ~KrVideoTrack() override;
@@ -26,6 +28,7 @@ public:
     uint32_t decodeAFrame(void** frame, uint32_t* time, uint32_t* size) override;
     uint32_t getPreviousIFrameTimeStamp(uint32_t* time) override;
     uint32_t getClosestIFrameTimeStamp(uint32_t* time) override;
+    std::optional<uint32_t> nextFrameTime() override;
 
     // target_rate.cpp
     uint32_t setTargetFramerate(uint32_t framesPerSecond, uint32_t endTime) override;
@@ -59,6 +62,8 @@ private:
     void takeCrop(const android::MetaData& format, const char* label);
 
     uint32_t decode(void** frame, uint32_t* time, uint32_t* size);
+    /// The read that follows the last one without a seek: the read ahead, if there is one.
+    Sample readOn();
     Sample readAtSeekTime();
     Sample readSyncFrame(const ReadOptions& seek);
     Sample readForward(ReadOptions options);
@@ -76,6 +81,7 @@ private:
     KrVideoMediaInfo info_{};
     HwPPHandle surface_ = nullptr;
     android::sp<android::MediaSource> syncSource_;  // the same stream without a decoder, for the look-ups
+    std::optional<Sample> next_;                    // read ahead for nextFrameTime, behind decoder_
 
     // These two outlast a reset: a paused export opens the file again and goes on at the same pace.
     uint32_t mTargetFrameRate = 0;

@@ -16,10 +16,11 @@ uint32_t KrVideoTrack::decode(void** frame, uint32_t* time, uint32_t* size) {
     const bool seeking = std::exchange(seekPending_, false);
     if (seeking) {
         takeBackLentBuffer();
+        next_.reset();  // read before the seek
     } else {
         abandonLentBuffer();
     }
-    Sample sample = seeking ? readAtSeekTime() : read(*decoder_);
+    Sample sample = seeking ? readAtSeekTime() : readOn();
     if (sample) {
         lend(std::move(sample), frame, time, size);
         return kSuccess;
@@ -31,6 +32,21 @@ uint32_t KrVideoTrack::decode(void** frame, uint32_t* time, uint32_t* size) {
     if (sample.status != ERROR_MALFORMED) return result;
     LOG_ERROR("KrVideoTrack::decodeAFrame(): ERROR_MALFORMED :err =  0x%x", static_cast<uint32_t>(sample.status));
     return kMalformedStream;
+}
+
+std::optional<uint32_t> KrVideoTrack::nextFrameTime() {
+    const Operation operation(*this, "nextFrameTime");
+    if (!operation.findsOpen() || seekPending_) return std::nullopt;
+    if (!next_) next_ = read(*decoder_);
+    if (!*next_) return std::nullopt;
+    return toMilliseconds(next_->microseconds());
+}
+
+StreamTrack::Sample KrVideoTrack::readOn() {
+    if (!next_) return read(*decoder_);
+    Sample sample = std::move(*next_);
+    next_.reset();
+    return sample;
 }
 
 StreamTrack::Sample KrVideoTrack::readAtSeekTime() {

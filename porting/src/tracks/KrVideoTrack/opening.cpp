@@ -34,6 +34,7 @@ KrVideoTrack::~KrVideoTrack() {
 }
 
 void KrVideoTrack::reset() {
+    next_.reset();
     resetPosition();
     syncSource_.clear();
     info_ = {};
@@ -159,6 +160,7 @@ uint32_t KrVideoTrack::deInit() {
     if (!operation.findsOpen()) return kWrongState;
     awaitLentBuffer();
     grid_ = {};
+    next_.reset();  // before the decoder that it belongs to
     closeDecoder();
     if (syncSource_) {
         syncSource_->stop();

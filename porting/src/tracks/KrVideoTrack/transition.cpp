@@ -37,10 +37,12 @@ uint32_t KrVideoTrack::generateAFrameForTransition(void** frame, uint32_t* time,
         if (seekPending_) options = seekTo(mSeekTime, ReadOptions::SEEK_PREVIOUS_SYNC);
     }
     takeBackLentBuffer();
-    Sample sample = std::exchange(seekPending_, false) ? readForward(options) : read(*decoder_);
+    const bool seeking = std::exchange(seekPending_, false);
+    if (seeking) next_.reset();
+    Sample sample = seeking ? readForward(options) : readOn();
     while (sample && ++thinning_.counter <= thinning_.skip) {
         sample.buffer.reset();
-        sample = read(*decoder_);
+        sample = readOn();
     }
     if (thinning_.counter >= thinning_.period) thinning_.counter = 0;
     if (sample) {
