@@ -1,9 +1,12 @@
 // What an export that scales shows, frame by frame, judged by ffmpeg: each output frame is the source frame that is
 // due then, whole, and scaled as ffmpeg scales it, also where the source is faster than the output.
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
 #include "export_fixture.h"
+#include "nuvorel/hw_post_processing.h"
+#include "services/scope_exit.h"
 
 namespace nuvorel::test {
 namespace {
@@ -101,6 +104,27 @@ TEST_P(ScaledPictures, AreTheFramesDueThenWholeAndScaledAsFfmpegScalesThem) {
             EXPECT_LT(own, distance(shown[j], source[due + 1]));
         }
     }
+}
+
+TEST_P(ScaledPictures, AreConvertedOnlyWhenShown) {
+    static std::atomic<size_t> conversions = 0;
+    static decltype(WyHwPostProcess) real = nullptr;
+    real = WyHwPostProcess;
+    const ScopeExit restore([] { WyHwPostProcess = real; });
+    WyHwPostProcess = [](auto... arguments) {
+        ++conversions;
+        return real(arguments...);
+    };
+    conversions = 0;
+
+    // The second item begins between frames and after its sync frame, so that the frames from there to its start
+    // come first, each the frame on screen at its start until the next.
+    const std::string clip = makeNumberedClip(GetParam());
+    setSize(kWidth, kHeight);
+    request_.framerate = kRate;
+    ASSERT_EQ(edit({{clip, 0, kWindow}, {clip, 1190, kWindow}}), kSuccess);
+    // Each output frame shows another source frame.
+    EXPECT_EQ(conversions, decodeVideo(output_, "gray").size() / (kWidth * kHeight));
 }
 
 INSTANTIATE_TEST_SUITE_P(SourceRates, ScaledPictures, ::testing::Values(30, 60),

@@ -1,9 +1,11 @@
 #include <cmath>
+#include <optional>
 
 #include "nuvorel/KrCommonTrack.h"
 #include "nuvorel/hw_post_processing.h"
 #include "support/log_capture.h"
 #include "tracks/fixtures.h"
+#include "tracks/next_frame.h"
 #include "tracks/scripted_file.h"
 
 using namespace android;
@@ -148,6 +150,49 @@ TEST_F(Video, SeeksAndLookUpsHitTheExactFrame) {
     track->setSeekMode(EXACT_FRAME, 5966);
     ASSERT_EQ(frame.decode(), kSuccess);
     EXPECT_EQ(frameNumberOf(frame.data()[0]), 179);
+}
+
+TEST_F(Video, TellsTheNextFrameAndLendsItAsItWouldHave) {
+    const TrackPtr track = openVideo(makeNumberedClip(30, 2));
+    auto* const next = dynamic_cast<NextFrameTime*>(track.get());
+    ASSERT_NE(next, nullptr);
+    LentFrame frame(*track);
+    ASSERT_EQ(frame.decode(), kSuccess);
+    for (int number = 0; number < 59; ++number) {
+        SCOPED_TRACE(format("frame %d", number));
+        const Bytes lent = copyOf(frame.bytes());
+        EXPECT_EQ(frameNumberOf(lent.at(0)), number);
+        const std::optional<uint32_t> time = next->nextFrameTime();
+        EXPECT_EQ(time, (number + 1) * 1000U / 30);
+        EXPECT_EQ(next->nextFrameTime(), time) << "asked again, it reads no further";
+        EXPECT_TRUE(copyOf(frame.bytes()) == lent) << "the frame lent stays as it was";
+        uint32_t last = 0;
+        EXPECT_EQ(track->getLastDecodedTimeStamp(&last), kSuccess);
+        EXPECT_EQ(last, number * 1000U / 30);
+        ASSERT_EQ(frame.decode(), kSuccess);
+        EXPECT_EQ(frame.time(), time);
+    }
+    EXPECT_EQ(frameNumberOf(frame.data()[0]), 59);
+    EXPECT_EQ(next->nextFrameTime(), std::nullopt) << "the clip ends";
+    EXPECT_EQ(frame.decode(), kEndOfStream);
+
+    // A seek armed after a look goes where it goes, and the frame read ahead is never lent.
+    ASSERT_EQ(track->setSeekMode(EXACT_FRAME, 500), kSuccess);
+    EXPECT_EQ(next->nextFrameTime(), std::nullopt) << "a seek is armed";
+    ASSERT_EQ(frame.decode(), kSuccess);
+    EXPECT_EQ(frameNumberOf(frame.data()[0]), 15);
+    EXPECT_EQ(next->nextFrameTime(), 533U);
+    ASSERT_EQ(track->setSeekMode(EXACT_FRAME, 1000), kSuccess);
+    for (const int number : {30, 31}) {
+        ASSERT_EQ(frame.decode(), kSuccess);
+        EXPECT_EQ(frameNumberOf(frame.data()[0]), number);
+    }
+
+    // A close gives back the frame read ahead with the decoder.
+    EXPECT_EQ(next->nextFrameTime(), 1066U);
+    frame.release();
+    EXPECT_EQ(track->deInit(), kSuccess);
+    EXPECT_EQ(next->nextFrameTime(), std::nullopt);
 }
 
 TEST_F(Video, SeeksAgainAfterAnEmptyBuffer) {
