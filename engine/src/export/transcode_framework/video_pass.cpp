@@ -149,8 +149,8 @@ uint32_t VideoPass::passClipFrame() {
 /// @return whether the next frame that the track lends takes the place of the frame of `ownTime`, just placed in
 /// `picture`, before that one is shown, so that converting it would be work thrown away. The next frame's place is
 /// asked of the bookkeeping as it will be when the pass takes that frame: after the hold that this one may have begun.
-/// Between the two nothing else changes it: the next frame has been read already, and only a pause, which closes the
-/// track, makes the frames come again; then this one is converted when it comes first.
+/// Between the two nothing else changes it, as the next frame has been read already, but for a pause: that closes the
+/// track, and the frames come again from this one, which is then converted after all (see refillLeftPicture).
 bool VideoPass::isReplacedUnseen(uint32_t ownTime, const char* picture) {
     if (nextFrame_ == nullptr) return false;
     const std::optional<uint32_t> next = nextFrame_->nextFrameTime();
@@ -160,7 +160,8 @@ bool VideoPass::isReplacedUnseen(uint32_t ownTime, const char* picture) {
     return placement.target != nullptr && placement.target->picture.data() == picture;
 }
 
-/// After a pause the newest frame comes first again: its picture, if it was left for the next frame, is made now.
+/// After a pause the frames come again from the newest. Its picture, if it was left for the next frame, is made of
+/// the first that comes: the same frame, unless the file changed during the pause, when the next one may go elsewhere.
 /// @return false when the conversion failed.
 bool VideoPass::refillLeftPicture(const LentFrame& decoded, uint32_t result) {
     if (!std::exchange(refilling_, false)) return true;
