@@ -1,6 +1,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <numeric>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -37,10 +38,14 @@ class Control : public ExportTest {
 protected:
     /// Pauses an export at the tenth such line, and runs `whilePaused` on this thread.
     uint32_t editWithPause(std::string_view line, const std::function<void()>& whilePaused) {
+        return editWithPause(line, whilePaused, {{clip_, 0, 1000}, {clip_, 0, 1000}});
+    }
+
+    uint32_t editWithPause(std::string_view line, const std::function<void()>& whilePaused, std::vector<Item> items) {
         const AtLogLine pause(line, [](int count) {
             if (count == 10) post(MM_EXPORT_PAUSE);
         });
-        auto result = std::async(std::launch::async, [this] { return edit({{clip_, 0, 1000}, {clip_, 0, 1000}}); });
+        auto result = std::async(std::launch::async, [&] { return edit(items); });
         while (GetExportState() != WY_EXPORT_PAUSED) {
             if (result.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready) return 0;
         }
@@ -101,6 +106,35 @@ TEST_F(Control, APauseLastsUntilAResumeOrAStop) {
         post(MM_EXPORT_RESUME);
     };
     EXPECT_EQ(editWithPause(kVideoFrame, loseTheClip), kClipNotOpened);
+}
+
+TEST_F(Control, AClipReplacedDuringAPauseShowsNoPictureLeftUnmade) {
+    // At twice the output's rate every other frame gives way to the next before it is shown, and is not converted. The
+    // clip that replaces it has fewer frames, so that after the pause the next frame may come an output frame later.
+    const auto rising = [](const std::string& name, int rate, const char* luma) {
+        return makeMedia(name, format("-f lavfi -i color=s=64x48:r=%d:d=1.2,format=yuv420p,geq=lum=%s:cb=128:cr=128 "
+                                      "-f lavfi -i sine=d=1.2 -g 10",
+                                      rate, luma));
+    };
+    const std::string clip = rising("rising.mp4", 60, "16+2*N");
+    const Bytes white = readFile(rising("white.mp4", 5, "235"));
+    const auto replaceTheClip = [&] {
+        writeFile(clip, white);
+        post(MM_EXPORT_RESUME);
+    };
+    ASSERT_EQ(editWithPause(kVideoFrame, replaceTheClip, {{clip, 0, 1000}}), kSuccess);
+
+    // The pictures grow lighter until the white ones: none is an older one again.
+    constexpr size_t kPixels = 64 * 48;
+    const Bytes luma = decodeVideo(output_, "gray");
+    ASSERT_EQ(luma.size(), 30 * kPixels);
+    double before = 0;
+    for (size_t at = 0; at < luma.size(); at += kPixels) {
+        const double mean = std::accumulate(luma.begin() + at, luma.begin() + at + kPixels, 0.0) / kPixels;
+        EXPECT_GT(mean, before - 1) << "frame " << at / kPixels;
+        before = mean;
+    }
+    EXPECT_GT(before, 230);
 }
 
 TEST_F(Control, AStopAtAnyMomentLeavesAWholeFileOrNone) {
