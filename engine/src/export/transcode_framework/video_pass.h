@@ -93,7 +93,7 @@ private:
     bool hasRoomAtTheEnd(const Frame& held, const Frame& candidate) const;
     bool isReplacedUnseen(uint32_t ownTime, const char* picture);
     bool refillLeftPicture(const LentFrame& decoded, uint32_t result);
-    bool convert(const LentFrame& decoded, char* picture);
+    bool convert(const LentFrame& lent, char* picture);
     void beginHold(uint32_t end, uint32_t endSlot);
     uint32_t queueSample();
     uint32_t encode(uint32_t stamp);
