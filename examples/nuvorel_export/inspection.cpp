@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "files.h"
@@ -84,6 +85,57 @@ Bytes readStart(const std::string& path) {
     return bytes;
 }
 
+/// @return whether a file whose first box has this type is an MP4 file.
+bool startsAsMp4(std::string_view firstType) {
+    constexpr std::string_view kFirstBoxes[] = {"ftyp", "moov", "mdat", "free", "wide", "skip"};
+    return std::find(std::begin(kFirstBoxes), std::end(kFirstBoxes), firstType) != std::end(kFirstBoxes);
+}
+
+/// The boxes of an MP4 file as they follow one another, each media data box by its header alone, so that its samples
+/// are neither read nor searched; of another file, its first 8 bytes. @return none when an MP4 file is not laid out in
+/// whole boxes, or holds more than the checks read.
+std::optional<Bytes> readBoxesButMedia(const std::string& path) {
+    std::ifstream file(nuvorel::platform::systemPath(path.c_str()).c_str(), std::ios::binary | std::ios::ate);
+    const auto end = static_cast<uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
+    Bytes boxes;
+    for (uint64_t at = 0; at < end;) {
+        std::array<uint8_t, 16> head{};
+        file.seekg(static_cast<std::streamoff>(at));
+        file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(std::min<uint64_t>(16, end - at)));
+        if (!file && !file.eof()) return std::nullopt;
+        file.clear();
+        const std::string_view type(reinterpret_cast<const char*>(head.data() + 4), 4);
+        if (at == 0 && !startsAsMp4(type)) return Bytes(head.begin(), head.begin() + std::min<uint64_t>(8, end));
+        const bool isMedia = type == "mdat";
+        uint64_t size = uint64_t{head[0]} << 24 | uint64_t{head[1]} << 16 | uint64_t{head[2]} << 8 | head[3];
+        size_t headLength = 8;
+        if (size == 1) {  // a 64-bit size follows the type
+            size = 0;
+            for (size_t i = 8; i < 16; ++i) size = size << 8 | head[i];
+            headLength = 16;
+        }
+        // The media data of a file that is cut short runs to its end, as does a box of size 0.
+        if (size == 0 || (isMedia && size > end - at)) size = end - at;
+        if (size < headLength || size > end - at) return std::nullopt;
+        const uint64_t kept = isMedia ? headLength : size;
+        if (boxes.size() + kept > kHeaderBytes) return std::nullopt;
+        const size_t from = boxes.size();
+        boxes.resize(from + kept);
+        file.seekg(static_cast<std::streamoff>(at));
+        file.read(reinterpret_cast<char*>(boxes.data() + from), static_cast<std::streamsize>(kept));
+        if (!file) return std::nullopt;
+        at += size;
+    }
+    return boxes;
+}
+
+/// What the checks of a file's headers look at: its boxes but their samples where it is an MP4 file laid out in whole
+/// boxes, else its start.
+Bytes readHeaders(const std::string& path) {
+    std::optional<Bytes> boxes = readBoxesButMedia(path);
+    return boxes ? std::move(*boxes) : readStart(path);
+}
+
 uint32_t bigEndian(const Bytes& bytes, size_t at) {
     return at + 4 <= bytes.size() ? uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
                                         uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]
@@ -111,10 +163,7 @@ struct MediaHeader {
 
 std::vector<MediaHeader> mediaHeadersOf(const Bytes& bytes) {
     std::vector<MediaHeader> headers;
-    constexpr std::string_view kFirstBoxes[] = {"ftyp", "moov", "mdat", "free", "wide", "skip"};
-    if (std::find(std::begin(kFirstBoxes), std::end(kFirstBoxes), textAt(bytes, 4, 4)) == std::end(kFirstBoxes)) {
-        return headers;  // not an MP4 file
-    }
+    if (!startsAsMp4(textAt(bytes, 4, 4))) return headers;
     for (size_t at = find(bytes, "mdhd", 0); at < bytes.size(); at = find(bytes, "mdhd", at + 4)) {
         constexpr size_t kVersion = 4;
         const size_t timeScale = at + (bytes[at + kVersion] == 0 ? 16 : 24);
@@ -273,7 +322,7 @@ std::optional<std::string> whyUnusable(const Clip& clip, const Options& options,
     }
     if (soundScene) return "it is not a photograph, and --sound-scene takes only photographs; leave one of them out";
 
-    if (std::optional<std::string> problem = whyHeadersDamaged(readStart(path))) return problem;
+    if (std::optional<std::string> problem = whyHeadersDamaged(readHeaders(path))) return problem;
     if (std::optional<std::string> problem = whyNotPlayable(path, notes)) return problem;
     const ClipLength length = lengthOf(path);
     if (clip.start >= length.length) {
