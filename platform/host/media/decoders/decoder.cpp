@@ -22,7 +22,20 @@ status_t Decoder::start(MetaData*) {
 }
 
 status_t Decoder::stop() {
+    dropReadAhead();
     return std::exchange(started_, false) ? source_->stop() : OK;
+}
+
+void Decoder::readAhead(const char* name, int reads) {
+    ahead_ = std::make_unique<Ahead>(name);
+    readsBeforeAhead_ = reads;
+}
+
+void Decoder::dropReadAhead() {
+    if (!ahead_) return;
+    ahead_->worker.wait();
+    ahead_->pending = false;
+    ahead_->frame.reset();
 }
 
 status_t Decoder::read(MediaBuffer** buffer, const ReadOptions* options) {
@@ -32,13 +45,31 @@ status_t Decoder::read(MediaBuffer** buffer, const ReadOptions* options) {
     int64_t time = 0;
     ReadOptions::SeekMode mode{};
     if (options != nullptr && options->getSeekTo(&time, &mode)) {
+        dropReadAhead();  // of the frames before the seek
+        readsSinceSeek_ = 0;
         sourceOptions_ = prepareSeek(boundedTime(time), mode);
         sourceStatus_ = OK;
         lost_ = false;
     }
     MediaBufferPtr output;
-    const status_t status = produce(output);
+    const status_t status = produceNext(output);
     if (status == OK) *buffer = output.release();
+    return status;
+}
+
+status_t Decoder::produceNext(MediaBufferPtr& output) {
+    status_t status = OK;
+    if (ahead_) ahead_->worker.wait();
+    if (ahead_ && std::exchange(ahead_->pending, false)) {
+        output = std::move(ahead_->frame);
+        status = ahead_->status;
+    } else {
+        status = produce(output);
+    }
+    if (status != OK || !ahead_ || ++readsSinceSeek_ < readsBeforeAhead_) return status;
+    ahead_->frame = lendAhead();
+    ahead_->pending = ahead_->worker.start([this] { ahead_->status = produce(ahead_->frame); });
+    if (!ahead_->pending) ahead_->frame.reset();
     return status;
 }
 

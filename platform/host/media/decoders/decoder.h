@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
 #include "media/buffer_lender.h"
+#include "media/decoders/read_ahead.h"
 #include "media/libav.h"
 
 namespace nuvorel::host {
@@ -22,8 +24,12 @@ protected:
     /// Prepares the codec for a jump to `time`. @return what to ask of the source.
     virtual ReadOptions prepareSeek(int64_t time, ReadOptions::SeekMode mode) = 0;
 
-    /// Makes the next buffer of the frames that `decode` gives.
+    /// Makes the next buffer of the frames that `decode` gives, in `output` when it holds a buffer already.
     virtual status_t produce(MediaBufferPtr& output) = 0;
+
+    /// @return a buffer for the frame that is made ahead, or null to leave it to produce. It is lent on the reader's
+    /// thread, so that the frames' memory comes from where it came from without a reader ahead.
+    virtual MediaBufferPtr lendAhead() { return nullptr; }
 
     /// Passes the sample shown at `time` on to the codec, which has room for it. One that the codec rejects is lost.
     virtual void submit(const AVPacket& packet, int64_t time);
@@ -36,6 +42,14 @@ protected:
 
     /// Has the next read of the source seek to `time`, for a codec that starts afresh.
     void seekSource(int64_t time);
+
+    /// From the `reads`th read after a seek on, each read that gives a frame starts the next on a thread named `name`,
+    /// so that a reader who goes on finds it made. A reader who seeks sooner pays for no frame that it does not take;
+    /// one who seeks later, for one.
+    void readAhead(const char* name, int reads);
+
+    /// Waits for the frame being made ahead, and drops it. A subclass calls it before its members go.
+    void dropReadAhead();
 
     /// Whether decoding goes on past a sample that the source cannot read or the codec cannot decode. Else the source's
     /// failure ends the stream.
@@ -51,11 +65,24 @@ protected:
 
 private:
     void feed();
+    status_t produceNext(MediaBufferPtr& output);
+
+    struct Ahead {
+        explicit Ahead(const char* name) : worker(name) {}
+
+        ReadAhead worker;
+        bool pending = false;  ///< A frame or a failure is, or is being, made.
+        status_t status = OK;
+        MediaBufferPtr frame;
+    };
 
     sp<MediaSource> source_;
     ReadOptions sourceOptions_;
     status_t sourceStatus_ = OK;
     bool started_ = false;
+    std::unique_ptr<Ahead> ahead_;
+    int readsBeforeAhead_ = 0;
+    int readsSinceSeek_ = 0;
     bool lost_ = false;
 };
 

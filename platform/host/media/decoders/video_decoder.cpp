@@ -27,6 +27,9 @@ VideoDecoder::VideoDecoder(sp<MetaData> inputFormat, sp<MediaSource> source, Cod
     format.setInt32(kKeyHeight, converter_.paddedHeight());
     format.setInt32(kKeySliceHeight, converter_.paddedHeight());
     format.setRect(kKeyCropRect, 0, 0, width - 1, height - 1);
+    // As many reads as chooseThreads takes for a reader that goes on, so that one who samples a clip is served as
+    // before.
+    readAhead("nv-video-ahead", 2 * frameThreads_);
 }
 
 MediaSource::ReadOptions VideoDecoder::prepareSeek(int64_t time, ReadOptions::SeekMode mode) {
@@ -82,7 +85,7 @@ status_t VideoDecoder::produce(MediaBufferPtr& output) {
     awaitingSyncFrame_ = false;
     ++framesSinceSeek_;
 
-    output = lender_.lend(converter_.frameSize());
+    if (!output) output = lender_.lend(converter_.frameSize());
     if (!output || !converter_.convert(*frame, output->range().data())) return UNKNOWN_ERROR;
     output->meta_data()->setInt64(kKeyTime, std::max<int64_t>(time, 0));
     return OK;

@@ -12,11 +12,15 @@ public:
     /// @return null when the format's stream cannot be decoded.
     static sp<MediaSource> create(const sp<MetaData>& format, const sp<MediaSource>& source);
 
+public:
+    ~VideoDecoder() override { dropReadAhead(); }
+
 private:
     VideoDecoder(sp<MetaData> inputFormat, sp<MediaSource> source, CodecContext codec, int width, int height);
 
     ReadOptions prepareSeek(int64_t time, ReadOptions::SeekMode mode) override;
     status_t produce(MediaBufferPtr& output) override;
+    MediaBufferPtr lendAhead() override { return lender_.lend(converter_.frameSize()); }
     void submit(const AVPacket& packet, int64_t time) override;
 
     bool precedesSyncFrame(const AVFrame& frame, int64_t time) const;
