@@ -125,8 +125,12 @@ TEST(VideoDecoder, GivesAReaderThatSeeksOftenEachSyncFrameForItsOwnSample) {
     // before the first frame comes out.
     EXPECT_GT(feedFor(50, 1), 1);
     for (const size_t sync : {10, 20, 5, 90, 45}) EXPECT_EQ(feedFor(sync, 1), 1) << sync;
-    // Reading on for longer brings the frame threads back.
-    EXPECT_EQ(feedFor(0, 40), 40);
+    // Reading on for longer brings the frame threads back. Until then each frame takes one sample, but for the few
+    // frames that the decoder makes ahead of a reader who reads on.
+    constexpr int kMostMadeAhead = 2;
+    const int readingOn = feedFor(0, 40);
+    EXPECT_GE(readingOn, 40);
+    EXPECT_LE(readingOn, 40 + kMostMadeAhead);
     EXPECT_GT(feedFor(70, 1), 1);
 }
 

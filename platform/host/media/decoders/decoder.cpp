@@ -34,8 +34,9 @@ void Decoder::readAhead(const char* name, int reads) {
 void Decoder::dropReadAhead() {
     if (!ahead_) return;
     ahead_->worker.wait();
-    ahead_->pending = false;
-    ahead_->frame.reset();
+    for (Ahead::Slot& slot : ahead_->slots) slot = {};
+    ahead_->first = ahead_->count = 0;
+    ahead_->failed = false;
 }
 
 status_t Decoder::read(MediaBuffer** buffer, const ReadOptions* options) {
@@ -59,17 +60,35 @@ status_t Decoder::read(MediaBuffer** buffer, const ReadOptions* options) {
 
 status_t Decoder::produceNext(MediaBufferPtr& output) {
     status_t status = OK;
-    if (ahead_) ahead_->worker.wait();
-    if (ahead_ && std::exchange(ahead_->pending, false)) {
-        output = std::move(ahead_->frame);
-        status = ahead_->status;
+    if (ahead_ && ahead_->count > 0) {
+        Ahead::Slot& slot = ahead_->slots[ahead_->first];
+        ahead_->worker.waitFor(slot.job);
+        if (!slot.made) ahead_->worker.wait();  // for the jobs behind it, which made nothing either
+        output = std::move(slot.frame);
+        status = slot.made ? slot.status : produce(output);
+        slot = {};
+        ahead_->first = (ahead_->first + 1) % ahead_->slots.size();
+        --ahead_->count;
     } else {
         status = produce(output);
     }
     if (status != OK || !ahead_ || ++readsSinceSeek_ < readsBeforeAhead_) return status;
-    ahead_->frame = lendAhead();
-    ahead_->pending = ahead_->worker.start([this] { ahead_->status = produce(ahead_->frame); });
-    if (!ahead_->pending) ahead_->frame.reset();
+    while (ahead_->count < ahead_->slots.size()) {
+        Ahead::Slot& slot = ahead_->slots[(ahead_->first + ahead_->count) % ahead_->slots.size()];
+        slot.frame = lendAhead();
+        // After a failure the reader is told it first, and decides whether to read on.
+        slot.job = ahead_->worker.post([this, &slot] {
+            if (ahead_->failed) return;
+            slot.status = produce(slot.frame);
+            slot.made = true;
+            ahead_->failed = slot.status != OK;
+        });
+        if (slot.job == 0) {
+            slot = {};
+            break;
+        }
+        ++ahead_->count;
+    }
     return status;
 }
 

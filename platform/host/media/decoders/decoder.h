@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -43,9 +45,9 @@ protected:
     /// Has the next read of the source seek to `time`, for a codec that starts afresh.
     void seekSource(int64_t time);
 
-    /// From the `reads`th read after a seek on, each read that gives a frame starts the next on a thread named `name`,
-    /// so that a reader who goes on finds it made. A reader who seeks sooner pays for no frame that it does not take;
-    /// one who seeks later, for one.
+    /// From the `reads`th read after a seek on, each read that gives a frame has the next ones made, as many as
+    /// ReadAhead runs at once, on a thread named `name`, so that a reader who goes on finds them made. A reader who seeks
+    /// sooner pays for no frame that it does not take; one who seeks later, for those.
     void readAhead(const char* name, int reads);
 
     /// Waits for the frame being made ahead, and drops it. A subclass calls it before its members go.
@@ -70,10 +72,19 @@ private:
     struct Ahead {
         explicit Ahead(const char* name) : worker(name) {}
 
+        /// A frame being made ahead, in the order read.
+        struct Slot {
+            MediaBufferPtr frame;
+            status_t status = OK;
+            bool made = false;  ///< False for a frame left to the reader after a failure before it.
+            uint64_t job = 0;
+        };
+
         ReadAhead worker;
-        bool pending = false;  ///< A frame or a failure is, or is being, made.
-        status_t status = OK;
-        MediaBufferPtr frame;
+        std::array<Slot, ReadAhead::kMostJobs> slots;
+        size_t first = 0;
+        size_t count = 0;
+        bool failed = false;  ///< The worker's own: a frame made ahead failed, and those after it are not made.
     };
 
     sp<MediaSource> source_;

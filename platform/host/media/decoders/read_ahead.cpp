@@ -4,30 +4,37 @@ namespace nuvorel::host {
 
 ReadAhead::~ReadAhead() {
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return ended_ == posted_; });
         ending_ = true;
     }
     changed_.notify_all();
     if (started_) pthread_join(thread_, nullptr);
 }
 
-bool ReadAhead::start(std::function<void()> job) {
+uint64_t ReadAhead::post(std::function<void()> job) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !job_; });
+    changed_.wait(lock, [this] { return posted_ - ended_ < kMostJobs; });
     if (!started_) {
-        if (pthread_create(&thread_, nullptr, &ReadAhead::serve, this) != 0) return false;
+        if (pthread_create(&thread_, nullptr, &ReadAhead::serve, this) != 0) return 0;
         started_ = true;
         pthread_setname_np(thread_, name_);
     }
-    job_ = std::move(job);
+    jobs_[++posted_ % kMostJobs] = std::move(job);
+    const uint64_t number = posted_;
     lock.unlock();
     changed_.notify_all();
-    return true;
+    return number;
+}
+
+void ReadAhead::waitFor(uint64_t job) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return ended_ >= job; });
 }
 
 void ReadAhead::wait() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !job_; });
+    changed_.wait(lock, [this] { return ended_ == posted_; });
 }
 
 void* ReadAhead::serve(void* self) {
@@ -38,12 +45,14 @@ void* ReadAhead::serve(void* self) {
 void ReadAhead::serve() {
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, [this] { return job_ || ending_; });
-        if (!job_) return;
+        changed_.wait(lock, [this] { return ended_ < posted_ || ending_; });
+        if (ended_ == posted_) return;
+        std::function<void()>& job = jobs_[(ended_ + 1) % kMostJobs];
         lock.unlock();
-        job_();
+        job();
+        job = nullptr;
         lock.lock();
-        job_ = nullptr;
+        ++ended_;
         changed_.notify_all();
     }
 }

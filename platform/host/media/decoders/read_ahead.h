@@ -2,27 +2,37 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
 namespace nuvorel::host {
 
-/// A thread of a decoder's own that makes the next frame while the reader works on the last one, as a device's
-/// decoder goes on beside the CPU. It runs one job at a time.
+/// A thread of a decoder's own that makes the next frames while the reader works on the last one, as a device's
+/// decoder goes on beside the CPU. It runs the jobs given to it one after another, in the order given.
 class ReadAhead {
 public:
+    /// The most jobs that wait or run at once.
+    static constexpr size_t kMostJobs = 2;
+
     /// `name` is the thread's, for a profile or `top -H`; it starts with the first job.
     explicit ReadAhead(const char* name) : name_(name) {}
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
-    /// Waits for the job and ends the thread.
+    /// Waits for the jobs given and ends the thread.
     ~ReadAhead();
 
-    /// Starts `job` once the one before has ended. @return false when no thread could be started.
-    bool start(std::function<void()> job);
+    /// Queues `job` behind those given before, once fewer than kMostJobs wait or run. @return its number, which is
+    /// never 0; 0 when no thread could be started.
+    uint64_t post(std::function<void()> job);
 
-    /// Returns once no job is running, so that whatever the job touched is the caller's again.
+    /// Returns once the job of that number and those before it have ended, so that what they touched is the caller's.
+    void waitFor(uint64_t job);
+
+    /// Returns once every job given has ended.
     void wait();
 
 private:
@@ -32,7 +42,9 @@ private:
     const char* name_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::function<void()> job_;  // while it is to run or running
+    std::array<std::function<void()>, kMostJobs> jobs_;  // the job numbered n is at n % kMostJobs
+    uint64_t posted_ = 0;  // the number of the last job given
+    uint64_t ended_ = 0;   // and of the last that ended
     bool ending_ = false;
     pthread_t thread_{};
     bool started_ = false;
