@@ -2,15 +2,14 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <tuple>
 #include <functional>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "faces/face_cascade.h"
@@ -148,10 +147,11 @@ TEST(FaceCascade, AnswersAsOpenCVsDetectorDoes) {
         const std::vector<Window> expected = sorted(judgeWindows(judge, square, 0));
         const std::vector<Window> windows = sorted(cascade->windows(square, 0));
         found += expected.size();
-        squaresThatDiffer += windows.size() != expected.size() ||
-                  !std::equal(windows.begin(), windows.end(), expected.begin(), [](const Window& a, const Window& b) {
-                      return a.left == b.left && a.top == b.top && a.side == b.side;
-                  });
+        squaresThatDiffer +=
+            windows.size() != expected.size() ||
+            !std::equal(windows.begin(), windows.end(), expected.begin(), [](const Window& a, const Window& b) {
+                return a.left == b.left && a.top == b.top && a.side == b.side;
+            });
     }
     EXPECT_EQ(squaresThatDiffer, 0U) << "of " << all.size() << " squares";
     EXPECT_GT(found, 3000U);

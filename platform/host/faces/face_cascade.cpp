@@ -78,8 +78,8 @@ struct FaceCascade::Classifier {
     bool read(const cv::FileNode& root);
     void cornersFor(int sumsStride);
     void sumsOf(const cv::Mat& picture);
-    /// @return 1 where the window at `x`, `y` passes every stage, 0 where it fails the first, -1 where it is no face for
-    /// another reason. Only the first stage is looked at where `whole` is false; then 1 stands for passing it.
+    /// @return 1 where the window at `x`, `y` passes every stage, 0 where it fails the first, -1 where it is no face
+    /// for another reason. Only the first stage is looked at where `whole` is false; then 1 stands for passing it.
     int runAt(int x, int y, bool whole) const;
 };
 
@@ -121,14 +121,15 @@ bool FaceCascade::Classifier::read(const cv::FileNode& root) {
             if (nodes.size() != 4 || leaves.size() != 2 || nodes[0] != 0 || nodes[1] != -1) return false;
             const auto feature = static_cast<size_t>(nodes[2]);
             if (nodes[2] < 0 || feature >= features.size()) return false;
-            Stump stump{{}, {}, static_cast<float>(nodes[3]), static_cast<float>(leaves[0]),
-                        static_cast<float>(leaves[1])};
+            Stump stump{
+                {}, {}, static_cast<float>(nodes[3]), static_cast<float>(leaves[0]), static_cast<float>(leaves[1])};
             std::array<Rectangle, 3>& parts = rectangles.emplace_back();
             std::copy(features[feature].begin(), features[feature].end(), parts.begin());
             for (size_t i = 0; i < parts.size(); ++i) stump.weights[i] = parts[i].weight;
             stumps.push_back(stump);
         }
-        stages.push_back({stumps.size(), static_cast<float>(static_cast<double>(stage["stageThreshold"])) - kStageMargin});
+        stages.push_back(
+            {stumps.size(), static_cast<float>(static_cast<double>(stage["stageThreshold"])) - kStageMargin});
     }
     return !stages.empty() && stages.front().end > 0;
 }
@@ -190,7 +191,8 @@ int FaceCascade::Classifier::runAt(int x, int y, bool whole) const {
             const Stump& stump = stumps[i];
             float feature = stump.weights[0] * static_cast<float>(stump.corners[0].sumAt(window)) +
                             stump.weights[1] * static_cast<float>(stump.corners[1].sumAt(window));
-            if (stump.weights[2] != 0.0F) feature += stump.weights[2] * static_cast<float>(stump.corners[2].sumAt(window));
+            if (stump.weights[2] != 0.0F)
+                feature += stump.weights[2] * static_cast<float>(stump.corners[2].sumAt(window));
             const double value = feature * normalisation;
             total += value < stump.threshold ? stump.below : stump.above;
         }
