@@ -191,8 +191,9 @@ int FaceCascade::Classifier::runAt(int x, int y, bool whole) const {
             const Stump& stump = stumps[i];
             float feature = stump.weights[0] * static_cast<float>(stump.corners[0].sumAt(window)) +
                             stump.weights[1] * static_cast<float>(stump.corners[1].sumAt(window));
-            if (stump.weights[2] != 0.0F)
+            if (stump.weights[2] != 0.0F) {
                 feature += stump.weights[2] * static_cast<float>(stump.corners[2].sumAt(window));
+            }
             const double value = feature * normalisation;
             total += value < stump.threshold ? stump.below : stump.above;
         }
