@@ -34,7 +34,10 @@ constexpr double kLeastSpread = 10;
 struct Corners {
     std::array<int, 4> at;  ///< upper left, upper right, lower left, lower right
 
-    int sumAt(const int32_t* window) const { return window[at[0]] - window[at[1]] - window[at[2]] + window[at[3]]; }
+    template <class Sum>
+    Sum sumAt(const Sum* window) const {
+        return window[at[0]] - window[at[1]] - window[at[2]] + window[at[3]];
+    }
 };
 
 /// A rectangle of a feature, in the cascade's window.
@@ -72,8 +75,9 @@ struct FaceCascade::Classifier {
 
     /// For each scale, reused: the picture made smaller, its area sums and those of its squares.
     std::vector<uint8_t> smaller;
-    std::vector<int32_t> sums;
-    std::vector<int32_t> squares;
+    /// Unsigned, so that where a large picture's sums wrap around, a window's, taken modulo 2^32 too, stay exact.
+    std::vector<uint32_t> sums;
+    std::vector<uint32_t> squares;
 
     bool read(const cv::FileNode& root);
     void cornersFor(int sumsStride);
@@ -155,15 +159,15 @@ void FaceCascade::Classifier::sumsOf(const cv::Mat& picture) {
     squares.assign(size, 0);
     for (int y = 0; y < picture.rows; ++y) {
         const uint8_t* pixel = picture.ptr<uint8_t>(y);
-        const int32_t* sumAbove = &sums[static_cast<size_t>(y) * stride + 1];
-        const int32_t* squareAbove = &squares[static_cast<size_t>(y) * stride + 1];
-        int32_t* sum = &sums[static_cast<size_t>(y + 1) * stride + 1];
-        int32_t* square = &squares[static_cast<size_t>(y + 1) * stride + 1];
-        int32_t rowSum = 0;
-        int32_t rowSquares = 0;
+        const uint32_t* sumAbove = &sums[static_cast<size_t>(y) * stride + 1];
+        const uint32_t* squareAbove = &squares[static_cast<size_t>(y) * stride + 1];
+        uint32_t* sum = &sums[static_cast<size_t>(y + 1) * stride + 1];
+        uint32_t* square = &squares[static_cast<size_t>(y + 1) * stride + 1];
+        uint32_t rowSum = 0;
+        uint32_t rowSquares = 0;
         for (int x = 0; x < picture.cols; ++x) {
             rowSum += pixel[x];
-            rowSquares += pixel[x] * pixel[x];
+            rowSquares += static_cast<uint32_t>(pixel[x] * pixel[x]);
             sum[x] = sumAbove[x] + rowSum;
             square[x] = squareAbove[x] + rowSquares;
         }
@@ -174,9 +178,9 @@ void FaceCascade::Classifier::sumsOf(const cv::Mat& picture) {
 // a threshold depend on it.
 int FaceCascade::Classifier::runAt(int x, int y, bool whole) const {
     const size_t corner = static_cast<size_t>(y) * stride + x;
-    const int32_t* window = sums.data() + corner;
-    const int sum = spread.sumAt(window);
-    const auto sumOfSquares = static_cast<uint32_t>(spread.sumAt(squares.data() + corner));
+    const uint32_t* window = sums.data() + corner;
+    const uint32_t sum = spread.sumAt(window);
+    const uint32_t sumOfSquares = spread.sumAt(squares.data() + corner);
     const double area = static_cast<double>(width - 2) * (height - 2);
     // The spread times the area: sqrt(area * sum of squares - sum^2).
     const double spreadTimesArea = area * sumOfSquares - static_cast<double>(sum) * sum;
