@@ -48,7 +48,7 @@ constexpr int kLookSide = 64;
 
 /// Each picture puts one face to the cascade: the surest face in doubt whose evidence lies between the two lines, where
 /// the cascade's answer decides. Any others are judged by the network's line alone. On the tuning half asking about
-/// every such face changed nothing, while a frame of 20 small faces has about 7 of them, at about 1 ms each.
+/// every such face changed nothing, while a frame of 20 small faces has about 7 of them, at about 0.5 ms each.
 constexpr int kCascadeChecks = 1;
 
 /// The cascade looks at a square this many eye distances wide around the middle of the eyes, seen at this side, where
@@ -61,8 +61,11 @@ constexpr int kCascadeChecks = 1;
 ///   of the network's anchors there that lie on no person (none of 393 at 0.3 or more, where the cascade that stood
 ///   before found 4), and keeps as many faces as any.
 /// - The smallest window is the one set for the cascade that stood before.
-/// - Across, a window off the eyes took a lion for a face. Up and down, a limit changed nothing on the tuning half; it
-///   was set after the check half had counted a drawn penguin, one of whose three windows lay further off.
+/// - Across, a window off the eyes took a lion for a face.
+/// - Up and down: the farthest from the eyes that a window counting for a face of the tuning half lies (the first three
+///   found, of each face there that the cascade finds without such a limit), rounded up to a tenth of an eye distance.
+///   A limit had first been set after the check half had counted a drawn penguin, one of whose three windows lies
+///   further off; this rule, on the tuning half alone, gives the same.
 constexpr double kCascadeNeighbourhood = 4;
 constexpr int kCascadeSide = 96;
 constexpr double kCascadeSmallest = 1.8;

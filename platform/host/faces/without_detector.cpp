@@ -38,4 +38,8 @@ bool FaceCascade::findsAtLeast(const GreyImage&, int, int, const std::function<b
     return false;
 }
 
+std::vector<Window> FaceCascade::windows(const GreyImage&, int) {
+    return {};
+}
+
 }  // namespace nuvorel::host
