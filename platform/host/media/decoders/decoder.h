@@ -46,11 +46,11 @@ protected:
     void seekSource(int64_t time);
 
     /// From the `reads`th read after a seek on, each read that gives a frame has the next ones made, as many as
-    /// ReadAhead runs at once, on a thread named `name`, so that a reader who goes on finds them made. A reader who seeks
-    /// sooner pays for no frame that it does not take; one who seeks later, for those.
+    /// ReadAhead runs at once, on a thread named `name`, so that a reader who goes on finds them made. A reader who
+    /// seeks sooner pays for no frame that it does not take; one who seeks later, for those.
     void readAhead(const char* name, int reads);
 
-    /// Waits for the frame being made ahead, and drops it. A subclass calls it before its members go.
+    /// Waits for the frames being made ahead, and drops them. A subclass calls it before its members go.
     void dropReadAhead();
 
     /// Whether decoding goes on past a sample that the source cannot read or the codec cannot decode. Else the source's

@@ -43,8 +43,9 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::array<std::function<void()>, kMostJobs> jobs_;  // the job numbered n is at n % kMostJobs
-    uint64_t posted_ = 0;  // the number of the last job given
-    uint64_t ended_ = 0;   // and of the last that ended
+    // The numbers of the last job given and of the last that ended.
+    uint64_t posted_ = 0;
+    uint64_t ended_ = 0;
     bool ending_ = false;
     pthread_t thread_{};
     bool started_ = false;
